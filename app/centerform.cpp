@@ -321,7 +321,7 @@ void TCenterForm::Launch() {
         m_loginBrowser->Navigate(QUrl(m_config.LoginNoticeUrl()), kNavigateFresh);
         PumpWait([this] { return m_closing || m_loginBrowser->NavigationComplete(); }, kLaunchWaitMs);
     }
-    if (m_closing)
+    if (m_closing || !OfferNewBuild())
         return;
     SetScreen(scLogin);
 }
@@ -374,7 +374,8 @@ void TCenterForm::paintEvent(QPaintEvent*) {
 
 bool TCenterForm::eventFilter(QObject* watched, QEvent* event) {
     // Typed spaces never reach a control: no field holds one and no key bids.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
+    if (m_initialized && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
         const auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this)
             return true;

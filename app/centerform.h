@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qev {
@@ -57,6 +58,8 @@ public:
         QSize screen;                       // the primary screen's size
         QString logPath;                    // the shutdown log; beside the executable when empty
         QString cacheFolder;                // lot files and pictures; the user's cache when empty
+        std::optional<int> ownBuild;        // the build the setup server is asked about; ours when unset
+        std::function<bool(const QUrl&)> openUrl; // the desktop's URL opener when empty
     };
 
     explicit TCenterForm(Services services, QWidget* parent = nullptr);
@@ -144,6 +147,8 @@ private:
     void LayoutPanels();
     void ShowScreenPanel(QWidget* front);
     void EnterAuctionScreen();
+    bool OfferNewBuild();
+    void OpenDownloadPage();
     void ApplyVolume();
     void RefreshCountdown();
     void WriteLog(const char* line) const;
@@ -174,6 +179,8 @@ private:
     void LaneCountChanged(int n);
     void SiteStateChanged();
     void AlarmList(int lane, const QList<AlarmItem>& list);
+    bool IsWatchedLot(int lane, int exhibit) const;
+    void ShowNextRecord(int lane, bool notCached);
     bool CountLot(int lane, int exhibit);
     void PointViewsAt(int lane, int site, int exhibit);
     void ResetLotDisplay(int lane);

@@ -27,8 +27,10 @@ void PlayDialogSound(DialogSound sound) {
 
 void ShowMessageDialog(QWidget* window, const QString& text, DialogKind kind, DialogSound sound) {
     PlayDialogSound(sound);
-    QMessageBox box(kind == DialogKind::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    ApplicationTitle(), DialogText(text), QMessageBox::Ok, window);
+    const QMessageBox::Icon icon = kind == DialogKind::Error     ? QMessageBox::Critical
+                                   : kind == DialogKind::Warning ? QMessageBox::Warning
+                                                                 : QMessageBox::Information;
+    QMessageBox box(icon, ApplicationTitle(), DialogText(text), QMessageBox::Ok, window);
     box.setObjectName(QStringLiteral("MessageDialog"));
     box.exec();
 }

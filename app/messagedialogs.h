@@ -8,8 +8,8 @@ namespace qev {
 
 // The program's dialogs: the application title as caption, centred on the window, a carriage
 // return in the text is a line break.
-enum class DialogKind { Information, Error };
-enum class DialogSound { None, Exclamation, Error };
+enum class DialogKind { Information, Warning, Error };
+enum class DialogSound { None, Exclamation, Asterisk, Error };
 
 // The application title, the caption of every dialog.
 QString ApplicationTitle();

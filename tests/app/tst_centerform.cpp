@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace qev;
 
@@ -73,12 +74,19 @@ public:
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<TCenterForm> window;
     DialogWatcher dialogs;
+    // The build check: the setup server's answer (the house's own when empty), the build the
+    // window says it is, and the pages it opened.
+    QByteArray buildAnswer;
+    std::optional<int> ownBuild;
+    QList<QUrl> opened;
 
     bool Start(HouseConfig config, bool systemLog = false) {
         house = std::make_unique<AuctionHouse>(std::move(config));
         QString error;
         if (!house->Start(&error))
             return false;
+        if (house->Web() && !buildAnswer.isEmpty())
+            house->Web()->SetBuildCheckAnswer(buildAnswer);
         const QString ini = dir.filePath(QStringLiteral("qevreal.ini"));
         {
             QSettings s(ini, QSettings::IniFormat);
@@ -98,9 +106,15 @@ public:
         services.screen = QSize(1280, 1024);
         services.logPath = LogPath();
         services.cacheFolder = dir.filePath(QStringLiteral("cache/"));
+        services.ownBuild = ownBuild;
+        services.openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
         window = std::make_unique<TCenterForm>(std::move(services));
         window->show();
-        return PumpWait([this] { return window->Screen() == TCenterForm::scLogin; }, kWaitMs);
+        PumpWait([this] { return window->Screen() == TCenterForm::scLogin || window->Closing(); }, kWaitMs);
+        return window->Screen() == TCenterForm::scLogin;
     }
     QString LogPath() const { return dir.filePath(QStringLiteral("qevreal.log")); }
 
@@ -134,6 +148,8 @@ class TestCenterForm : public QObject {
 private slots:
     void initTestCase() { InstallFontSubstitutions(); }
     void launchShowsTheLoginScreen();
+    void newBuildAtStart_data();
+    void newBuildAtStart();
     void refusals_data();
     void refusals();
     void threeWrongPasswordsEndTheProgram();
@@ -168,6 +184,48 @@ void TestCenterForm::launchShowsTheLoginScreen() {
     QCOMPARE(login.EdtLoginPassword().text(), QStringLiteral("d"));
     QCOMPARE(f.window->Screen(), TCenterForm::scLogin);
     f.Save(QStringLiteral("login"));
+}
+
+void TestCenterForm::newBuildAtStart_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("own");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("downloads");
+    const QString ask =
+        Shown("最新のバージョンが見つかりました。\rQEV WEBページからダウンロードしてインストールしますか？");
+    const QString must = Shown("最新のバージョンが見つかりました。\rQEV "
+                               "WEBページから今すぐダウンロードしてインストールをお願い致します");
+    QTest::newRow("optional, no") << QByteArray("120,0") << 119 << false << ask << false;
+    QTest::newRow("optional, yes") << QByteArray("120,0") << 119 << true << ask << true;
+    QTest::newRow("mandatory") << QByteArray("120,1") << 119 << true << must << true;
+    QTest::newRow("same build") << QByteArray("120,1") << 120 << true << QString() << false;
+}
+
+void TestCenterForm::newBuildAtStart() {
+    QFETCH(QByteArray, answer);
+    QFETCH(int, own);
+    QFETCH(bool, yes);
+    QFETCH(QString, text);
+    QFETCH(bool, downloads);
+    Fixture f;
+    f.buildAnswer = answer;
+    f.ownBuild = own;
+    f.dialogs.answerYes = yes;
+    HouseConfig config = BaseConfig();
+    config.webServer = true;
+    QCOMPARE(f.Start(config), !downloads);
+    QCOMPARE(f.dialogs.texts, text.isEmpty() ? QStringList() : QStringList{text});
+    if (downloads) {
+        // The download page opens and the program ends without asking.
+        QCOMPARE(f.opened.size(), 1);
+        QCOMPARE(f.opened.first().toString(),
+                 QStringLiteral("http://127.0.0.1:%1/setup/").arg(f.house->Web()->Port()));
+        QVERIFY(PumpWait([&f] { return !f.window->isVisible(); }, kWaitMs));
+        QCOMPARE(f.dialogs.texts.size(), 1);
+    } else {
+        QVERIFY(f.opened.isEmpty());
+    }
 }
 
 void TestCenterForm::refusals_data() {
