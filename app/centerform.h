@@ -104,6 +104,7 @@ public:
     // Won-bid reports waiting for the user.
     void AnswerPendingConfirmations();
     int PendingConfirmations() const { return int(m_confirmations.size()); }
+    const TPhotoSlotPool& PhotoSlots() const { return m_photos; }
 
     // What the lane views ask.
     TSESForm* LaneEffectsPlayer(int lane) override;

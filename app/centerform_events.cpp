@@ -264,9 +264,7 @@ void TCenterForm::LotEntered(int lane, int site, int e, int n, int f) {
             const bool notCached = !(
                 l->fetch && l->fetch->IsPhotoCached(
                                 site, n, QString::fromLatin1(m_session->CurrentSite().CarPhotoExtension), 1));
-            BothViews(lane, [l, lane, notCached](TTrrFrame& v) {
-                v.ShowNextLot(lane, &l->next, notCached, false);
-            });
+            ShowNextRecord(lane, notCached);
         } else {
             ShowLaneMessage(mtIgnore, lane);
             BothViews(lane, [lane](TTrrFrame& v) {
@@ -420,6 +418,39 @@ void TCenterForm::SiteStateChanged() {
 
 void TCenterForm::AlarmList(int lane, const QList<AlarmItem>& list) {
     EveryView([lane, &list](TTrrFrame& v) { v.UpdateAlarmList(lane, list); });
+    LaneSession* l = Lane(lane);
+    if (!l)
+        return;
+    const int next = m_session->LaneNextExhibit(lane);
+    const bool wasWatched = IsWatchedLot(lane, next);
+    l->alarms = list;
+    // A lot added to or taken off the watch list while it is next shows its mark at once.
+    if (next != 0 && l->next.ExhibitNumber() == next && IsWatchedLot(lane, next) != wasWatched)
+        ShowNextRecord(lane, false);
+}
+
+bool TCenterForm::IsWatchedLot(int lane, int exhibit) const {
+    if (exhibit <= 0 || lane < 0 || lane >= int(m_lanes.size()))
+        return false;
+    for (const AlarmItem& item : m_lanes[size_t(lane)].alarms) {
+        if (!item.mine)
+            continue;
+        bool ok = false;
+        const qsizetype comma = item.text.indexOf(',');
+        const int number = (comma < 0 ? item.text : item.text.left(comma)).toInt(&ok);
+        if (ok && number == exhibit)
+            return true;
+    }
+    return false;
+}
+
+// The next lot's car line, marked when the dealer watches that lot.
+void TCenterForm::ShowNextRecord(int lane, bool notCached) {
+    LaneSession& l = *Lane(lane);
+    const bool watched = IsWatchedLot(lane, m_session->LaneNextExhibit(lane));
+    BothViews(lane, [&l, lane, notCached, watched](TTrrFrame& v) {
+        v.ShowNextLot(lane, &l.next, notCached, watched);
+    });
 }
 
 TSESForm* TCenterForm::LaneEffectsPlayer(int lane) {

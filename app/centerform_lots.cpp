@@ -93,7 +93,7 @@ void TCenterForm::DetailArrived(int lane, const QString& path, int lot, int site
     }
     if (m_session->LaneNextExhibit(lane) == lot && QFile::exists(path)) {
         l->next = TLotRecord::FromFile(path);
-        BothViews(lane, [l, lane](TTrrFrame& v) { v.ShowNextLot(lane, &l->next, false, false); });
+        ShowNextRecord(lane, false);
     }
 }
 

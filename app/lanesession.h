@@ -3,7 +3,9 @@
 #include "lanes/fetchdm.h"
 #include "lanes/lotrecord.h"
 #include "lanes/views/messagetype.h"
+#include "session/laneparser.h"
 
+#include <QList>
 #include <memory>
 
 namespace qev {
@@ -23,6 +25,8 @@ struct LaneSession {
     // The exhibitor of this lane's lot on the block: a dealer's own lot is never his to bid on,
     // whichever lane showed a lot last.
     QByteArray exhibitorCode;
+    // The lane's latest alarm list: which of its lots the dealer watches.
+    QList<AlarmItem> alarms;
     std::unique_ptr<TFetchDm> fetch;
 };
 

@@ -11,6 +11,13 @@ void TPhotoSlotPool::Touch(TImageHolder& slot) {
     slot.SetLastUse(m_lastStamp);
 }
 
+const TImageHolder* TPhotoSlotPool::Find(int site, int lot, int lane) const {
+    for (const TImageHolder& slot : m_slots)
+        if (slot.HasKey(site, lot, lane))
+            return &slot;
+    return nullptr;
+}
+
 TImageHolder& TPhotoSlotPool::AcquireImageHolder(int site, int lot, int lane) {
     for (TImageHolder& slot : m_slots) {
         if (slot.HasKey(site, lot, lane)) {

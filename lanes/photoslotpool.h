@@ -16,6 +16,8 @@ public:
     // Either way its last-use time becomes now.
     TImageHolder& AcquireImageHolder(int site, int lot, int lane);
 
+    // The slot holding (site, lot, lane), or null; its last-use time is left alone.
+    const TImageHolder* Find(int site, int lot, int lane) const;
     TImageHolder& Slot(int i) { return m_slots.at(size_t(i)); }
     const TImageHolder& Slot(int i) const { return m_slots.at(size_t(i)); }
 

@@ -167,6 +167,11 @@ public:
     const QByteArray& RefusalText() const { return m_refusalText; }
     int BidLotQuota() const { return m_bidLotQuota; }
     int WatchLotQuota() const { return m_watchLotQuota; }
+    // The sign-in sets both quotas; tests shorten them to count a few lots.
+    void SetLotQuotas(int bidLots, int watchLots) {
+        m_bidLotQuota = bidLots;
+        m_watchLotQuota = watchLots;
+    }
     int DetailDelayBase() const { return m_detailDelayBase; }
     int DetailDelaySpread() const { return m_detailDelaySpread; }
     int PhotoDelayBase() const { return m_photoDelayBase; }

@@ -262,12 +262,14 @@ bool TLaneView::AlarmBadgeOn() const {
     return m_badge->SourceY() != 0;
 }
 
-void TLaneView::ShowNextLot(int, const TLotRecord* record, bool, bool) {
+void TLaneView::ShowNextLot(int, const TLotRecord* record, bool, bool watched) {
     if (record) {
         const int next = record->ExhibitNumber();
         if (next > 0)
             m_nextExhibit = next;
-        SetTextIfChanged(*m_next, WireText(record->CarLine()).trimmed());
+        // A star before the car line tells the dealer that the next lot is one he watches.
+        const QString line = WireText(record->CarLine()).trimmed();
+        SetTextIfChanged(*m_next, watched && !line.isEmpty() ? QStringLiteral("★ ") + line : line);
     } else {
         SetTextIfChanged(*m_next, QString());
     }

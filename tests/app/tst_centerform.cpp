@@ -136,6 +136,46 @@ public:
     }
 };
 
+// A lot of the house's catalogue that is open to bids from 45 on.
+int FirstBiddableLot() {
+    const CarCatalogue cars(HouseConfig::Default().seed);
+    int lot = 45;
+    while (cars.Lot(lot).bidLocked)
+        ++lot;
+    return lot;
+}
+
+void Click(TResButton* b) {
+    b->Press({b->width() / 2, b->height() / 2});
+    b->ReleaseAt({b->width() / 2, b->height() / 2});
+}
+
+// The lane's router puts a lot on the block; true once its record is on screen.
+bool EnterLot(Fixture& f, LaneRouter& router, int lane, int exhibit) {
+    router.Deliver("EN:12," + QByteArray::number(exhibit) + ",0,0");
+    return QTest::qWaitFor(
+        [&] { return f.window->Session().LaneExhibit(lane) == exhibit && f.window->IsLotShown(lane); },
+        kWaitMs);
+}
+
+// The lot on the block is sold to the dealer (member 1001, who led) at 123.4; true once the
+// won-bid report shows it.
+bool WinLot(Fixture& f, LaneRouter& router, int lane, int exhibit) {
+    if (!EnterLot(f, router, lane, exhibit))
+        return false;
+    const QByteArray e = QByteArray::number(exhibit);
+    router.Deliver("PR:12," + e + ",1200,2,2,1001,,");
+    router.Deliver("PR:12," + e + ",1234,3,2,1001,1001,");
+    TLaneView& view = f.View(lane, false);
+    return QTest::qWaitFor(
+        [&] {
+            return view.PnlReport().isVisible() &&
+                   view.PnlNotifyRakusatsuExhibitNo().Text() ==
+                       QStringLiteral("%1").arg(exhibit, 4, 10, QLatin1Char('0'));
+        },
+        kWaitMs);
+}
+
 QString Shown(const char* text) {
     return QString::fromUtf8(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
@@ -157,6 +197,12 @@ private slots:
     void lanesReachBothModes();
     void wonBidShowsTheReport();
     void biddingOnBidAndBackToWatching();
+    void confirmationsOnceEachAndNoAtClose();
+    void bidOffCountdownSwitchesBiddingOff();
+    void memberClassesThatOnlyWatch_data();
+    void memberClassesThatOnlyWatch();
+    void photoOfALotThatMovedOnIsDropped();
+    void watchedNextLotIsMarked();
     void droppedLaneReturnsToLogin();
     void endedSessionEndsTheProgram();
     void closingAsksAndLogsInOrder();
@@ -402,6 +448,160 @@ void TestCenterForm::biddingOnBidAndBackToWatching() {
     QVERIFY(f.window->Session().CombinedLaneStatus() != icsConnectedBD);
     click(header.BidOnButton());
     QVERIFY(!header.BidMode());
+}
+
+void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    LaneRouter& a = lanes.Router(0, RouterKind::Watch);
+    LaneRouter& b = lanes.Router(1, RouterKind::Watch);
+    // The same report confirmed twice: one "C".
+    QVERIFY(WinLot(f, a, 0, 45));
+    f.View(0, false).ReportOkClick();
+    f.View(0, false).ReportOkClick();
+    QCOMPARE(f.window->PendingConfirmations(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
+    // Two reports left open are both answered "N" when the program closes, before it signs out.
+    QVERIFY(WinLot(f, a, 0, 48));
+    QVERIFY(WinLot(f, b, 1, 10045));
+    QCOMPARE(f.window->PendingConfirmations(), 2);
+    f.dialogs.answerYes = true;
+    f.window->RequestClose();
+    QVERIFY(!f.window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(3), kWaitMs);
+    const QList<RecordedLine> lines = lanes.Recorder().Confirmations();
+    QVERIFY(lines[0].payload.startsWith("12,45,") && lines[0].payload.endsWith(",C"));
+    QStringList answered;
+    for (const RecordedLine& line : lines.mid(1)) {
+        QVERIFY2(line.payload.endsWith(",N"), line.payload.constData());
+        answered.append(QString::fromLatin1(line.payload.split(',').value(1)));
+    }
+    answered.sort();
+    QCOMPARE(answered, (QStringList{QStringLiteral("10045"), QStringLiteral("48")}));
+}
+
+void TestCenterForm::bidOffCountdownSwitchesBiddingOff() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    f.window->Session().SetLotQuotas(3, 30);
+    TQEV2016Header& header = f.window->Header();
+    Click(header.BidOnButton());
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedBD, kWaitMs);
+    QCOMPARE(header.BidOffCountdown(), 3);
+    LaneRouter& bidding = lanes.Router(0, RouterKind::Bidding);
+    const int lot = FirstBiddableLot();
+    QVERIFY(EnterLot(f, bidding, 0, lot));
+    QCOMPARE(header.BidOffCountdown(), 2);
+    bidding.Deliver("PR:12," + QByteArray::number(lot) + ",1200,2,2,2002,,");
+    TLaneView& view = f.View(0, false);
+    QTRY_VERIFY_WITH_TIMEOUT(view.BidButton()->isEnabled(), kWaitMs);
+    // No key bids, whatever has the focus.
+    view.BidButton()->setFocus();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(view.BidButton(), key);
+    PumpFor(100);
+    QCOMPARE(lanes.Recorder().Bids().size(), qsizetype(0));
+    // A bid starts the count again.
+    view.BidClick();
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Bids().size(), qsizetype(1), kWaitMs);
+    QCOMPARE(header.BidOffCountdown(), 3);
+    // Three lots without a bid: back to watching, the countdown text gone.
+    QVERIFY(EnterLot(f, bidding, 0, lot + 1));
+    QVERIFY(EnterLot(f, bidding, 0, lot + 2));
+    QCOMPARE(header.BidOffCountdown(), 1);
+    QVERIFY(header.CountdownText()->isVisible());
+    QVERIFY(EnterLot(f, bidding, 0, lot + 3));
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedNB, kWaitMs);
+    QVERIFY(!header.BidMode());
+    QCOMPARE(header.BidOffCountdown(), 0);
+    QVERIFY(!header.CountdownText()->isVisible());
+}
+
+void TestCenterForm::memberClassesThatOnlyWatch_data() {
+    QTest::addColumn<QByteArray>("memberClass");
+    QTest::addColumn<bool>("canBid");
+    QTest::newRow("2") << QByteArray("2") << true;
+    QTest::newRow("34") << QByteArray("34") << true;
+    QTest::newRow("3") << QByteArray("3") << false;
+    QTest::newRow("4") << QByteArray("4") << false;
+    QTest::newRow("z") << QByteArray("z") << false;
+    QTest::newRow("Z") << QByteArray("Z") << false;
+}
+
+void TestCenterForm::memberClassesThatOnlyWatch() {
+    QFETCH(QByteArray, memberClass);
+    QFETCH(bool, canBid);
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    HouseConfig c = ScriptedHouse(lanes, false);
+    HouseAccount account;
+    account.id = "1004";
+    account.password = "demo";
+    account.memberClass = memberClass;
+    c.accounts.append(account);
+    Fixture f;
+    QVERIFY(f.Start(c));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, QStringLiteral("1004")));
+    TQEV2016Header& header = f.window->Header();
+    QCOMPARE(header.BidOnButton()->isEnabled(), canBid);
+    Click(header.BidOnButton());
+    if (canBid) {
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedBD, kWaitMs);
+    } else {
+        PumpFor(200);
+        QCOMPARE(f.window->Session().CombinedLaneStatus(), icsConnectedNB);
+        QVERIFY(!header.BidMode());
+    }
+}
+
+void TestCenterForm::photoOfALotThatMovedOnIsDropped() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    // Lot 45's photo comes late, after the lane has moved on to lot 50.
+    f.house->Web()->SetFaults({{WebFault::Slow, QStringLiteral("carphoto/0045"), 1}});
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    watch.Deliver("EN:12,45,46,47");
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().LaneExhibit(0), 45, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.house->Web()->RequestCount(QStringLiteral("carphoto/0045")) == 1, kWaitMs);
+    QVERIFY(EnterLot(f, watch, 0, 50));
+    const QString file = f.dir.filePath(QStringLiteral("cache/imgs/00001200045-0.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), kWaitMs);
+    PumpFor(50);
+    const TImageHolder* slot = f.window->PhotoSlots().Find(12, 45, 0);
+    QVERIFY(!slot || slot->MainNeedsLoading());
+    // The lot on the block has its own photo.
+    const TImageHolder* current = f.window->PhotoSlots().Find(12, 50, 0);
+    QVERIFY(current);
+    QTRY_VERIFY_WITH_TIMEOUT(!current->MainNeedsLoading(), kWaitMs);
+}
+
+void TestCenterForm::watchedNextLotIsMarked() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    watch.Deliver("EN:12,45,46,47");
+    TLaneView& view = f.View(0, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.LblNextShamei().Text().isEmpty(), kWaitMs);
+    const QString plain = view.LblNextShamei().Text();
+    QVERIFY(!plain.startsWith(QStringLiteral("★")));
+    // The dealer adds the next lot to his watch list, then takes it off again; another member's
+    // watch is not his.
+    watch.Deliver(QByteArray("AM:0,45~car~2002/46~car~1001,2002/47~car~/").replace('~', '\x01'));
+    QTRY_COMPARE_WITH_TIMEOUT(view.LblNextShamei().Text(), QStringLiteral("★ ") + plain, kWaitMs);
+    watch.Deliver(QByteArray("AM:0,45~car~/46~car~2002/47~car~1001/").replace('~', '\x01'));
+    QTRY_COMPARE_WITH_TIMEOUT(view.LblNextShamei().Text(), plain, kWaitMs);
 }
 
 void TestCenterForm::droppedLaneReturnsToLogin() {
