@@ -1,11 +1,13 @@
 // The window's creation, layout, screens, launch sequence, closing and destruction.
 #include "app/centerform.h"
 
+#include "app/connectionindicator.h"
 #include "app/credentialstore.h"
 #include "app/loginpanel.h"
 #include "app/messagedialogs.h"
 #include "app/web/webpane.h"
 #include "audio/device/soundeffects.h"
+#include "common/clock.h"
 #include "common/pumpwait.h"
 #include "common/settingsstore.h"
 #include "common/tempfolder.h"
@@ -36,6 +38,11 @@ constexpr int kWindowColour = 13866016;
 constexpr int kLaneBackground = 8947848;
 constexpr int kAlarmBackground = 8355711;
 constexpr int kLaunchWaitMs = 2000;
+// The connection line sits in the strip between the lanes' bottom edge and the window's.
+constexpr int kIndicatorRight = 1007;
+constexpr int kIndicatorWidth = 320;
+constexpr int kIndicatorTop = 719; // in the window
+constexpr int kIndicatorHeight = 11;
 
 QWidget* MakePanel(QWidget* parent, const char* name, int colour) {
     auto* panel = new QWidget(parent);
@@ -82,6 +89,12 @@ TCenterForm::TCenterForm(Services services, QWidget* parent)
     m_pnl2Ch = MakePanel(m_panelAuction, "Pnl2ChBase", kLaneBackground);
     m_pnl1ChA = MakePanel(m_panelAuction, "Pnl1ChABase", kLaneBackground);
     m_pnl1ChB = MakePanel(m_panelAuction, "Pnl1ChBBase", kLaneBackground);
+    m_indicator = new TConnectionIndicator(
+        [this] {
+            return m_session ? EvaluateLineHealth(ReadLineHealth(*m_session, Clock::current().nowMs()))
+                             : LineHealth{};
+        },
+        m_panelAuc);
     m_panelAlarm = MakePanel(this, "PanelAlarmSettings", kAlarmBackground);
     m_header = new TQEV2016Header(this);
     m_header->setObjectName(QStringLiteral("AuctionTitle"));
@@ -163,6 +176,10 @@ void TCenterForm::LayoutPanels() {
     m_header->SetAuctionEnabled(true);
     m_header->show();
     m_panelAuc->setGeometry(offset, TQEV2016Header::kHeight, qMax(client.width(), 1024), below);
+    // The thin strip under the lanes, right-aligned with their right edge.
+    m_indicator->setGeometry(kIndicatorRight - kIndicatorWidth, kIndicatorTop - TQEV2016Header::kHeight,
+                             kIndicatorWidth, kIndicatorHeight);
+    m_indicator->raise();
     m_panelAuction->setGeometry(0, 0, m_panelAuc->width(), below);
     m_panelAuction->show();
     for (QWidget* p : {m_pnl2Ch, m_pnl1ChA, m_pnl1ChB})

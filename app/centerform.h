@@ -26,6 +26,7 @@ class AudioDevice;
 class ClientFacts;
 class SettingsStore;
 class SoundEffects;
+class TConnectionIndicator;
 class TDumWin;
 class TLoginPanel;
 class TQEV2016Header;
@@ -124,6 +125,7 @@ public:
     WebPane& LoginBrowser() { return *m_loginBrowser; }
     WebPane& AlarmBrowser() { return *m_alarmBrowser; }
     QWidget& PanelAuc() { return *m_panelAuc; }
+    TConnectionIndicator& ConnectionIndicator() { return *m_indicator; }
     QWidget& LanePanel(int which); // 0 two-lane, 1 lane A, 2 lane B
     const AppConfig& Config() const { return m_config; }
     int LaneCount() const { return m_laneCount; }
@@ -228,6 +230,7 @@ private:
     QWidget* m_pnl1ChB = nullptr;
     QWidget* m_panelAlarm = nullptr;
     QWidget* m_focusSink = nullptr;
+    TConnectionIndicator* m_indicator = nullptr;
     TDumWin* m_dummy = nullptr;
     std::array<TWin1Of4*, 2> m_twoLane{};
     std::array<TWin1Of2*, 2> m_oneLane{};

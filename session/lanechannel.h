@@ -69,6 +69,7 @@ public:
     qint64 jumpLockUntilMs = 0;
     bool late = false;
     double laneDelayMs = 0;
+    double lastDelayMs = -1; // the latest price's measured delay; -1 before the first
     bool activeMark = false;
     QByteArray lastEnPayload;
     qint64 enRepeatUntilMs = 0; // server time

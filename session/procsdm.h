@@ -139,6 +139,9 @@ public:
     QList<AlarmItem> LaneAlarms(int lane) const;
     int MaxDelayMs() const;
     int LaneDelayMs(int lane) const;
+    // How late the lane's latest price arrived, as measured against the server's clock; -1
+    // before the first measured price.
+    int LastPriceDelayMs(int lane) const;
     int MaxPriceBacklog() const { return m_maxPriceBacklog; }
 
     // Lines the client sends on the lanes and the data channel.

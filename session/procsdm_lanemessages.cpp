@@ -273,6 +273,7 @@ bool TProcsDm::HandlePrice(LaneChannel& ch, const QByteArray& payload, int& pric
         const double serverNow = static_cast<double>(LocalWallMs(localNow) + m_clockOffsetMs);
         const double delay = serverNow - DayCountToWallMs(r.serverDays);
         m_maxDelayMs = std::max(m_maxDelayMs, delay);
+        ch.lastDelayMs = delay;
         ch.late = WholeMs(delay) >= m_maxPriceDelayMs;
         if (ch.late)
             ch.laneDelayMs = delay;
@@ -401,6 +402,11 @@ int TProcsDm::MaxDelayMs() const {
 int TProcsDm::LaneDelayMs(int lane) const {
     const LaneChannel* ch = LaneAt(lane);
     return ch ? WholeMs(ch->laneDelayMs) : 0;
+}
+
+int TProcsDm::LastPriceDelayMs(int lane) const {
+    const LaneChannel* ch = LaneAt(lane);
+    return ch && ch->lastDelayMs >= 0 ? WholeMs(ch->lastDelayMs) : -1;
 }
 
 } // namespace qev

@@ -2,6 +2,7 @@
 // the login and its outcomes, both lane modes, lots reaching the views of the right lane, the
 // won-bid report, a dropped lane and closing.
 #include "app/centerform.h"
+#include "app/connectionindicator.h"
 #include "app/loginpanel.h"
 #include "app/web/fakewebpane.h"
 #include "common/clock.h"
@@ -351,6 +352,18 @@ void TestCenterForm::lanesReachBothModes() {
         QCOMPARE(view.ExhibitNo, f.window->Session().LaneExhibit(lane));
         QCOMPARE(&f.window->TwoLaneViewOf(lane) == &f.window->OneLaneViewOf(lane), false);
     }
+    // The connection line shows both lanes up and the prices' delay, under the lanes, covering none.
+    TConnectionIndicator& line = f.window->ConnectionIndicator();
+    QVERIFY(line.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(line.Health().delay != LineHealth::Off, kWaitMs);
+    QCOMPARE(line.Health().lanes[0], LineHealth::Good);
+    QCOMPARE(line.Health().lanes[1], LineHealth::Good);
+    QVERIFY(line.DelayLabel().startsWith(QStringLiteral("遅延 ")));
+    const QRect lineRect(line.mapTo(f.window.get(), QPoint(0, 0)), line.size());
+    QVERIFY(f.window->rect().contains(lineRect));
+    for (TLaneView* v : f.window->findChildren<TLaneView*>())
+        if (v->isVisible())
+            QVERIFY(!QRect(v->mapTo(f.window.get(), QPoint(0, 0)), v->size()).intersects(lineRect));
     f.Save(oneLane ? QStringLiteral("auction_onelane") : QStringLiteral("auction_twolane"));
     // The kind not in use gets nothing.
     QVERIFY(static_cast<TLaneView&>(*f.window->findChild<TLaneView*>(oneLane ? QStringLiteral("Win1Of4_0")

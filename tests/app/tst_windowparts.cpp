@@ -4,12 +4,16 @@
 #include "app/centerform.h"
 #include "app/credentialstore.h"
 #include "app/instancelock.h"
+#include "app/linehealth.h"
 #include "app/windowsize.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace qev;
+
+Q_DECLARE_METATYPE(qev::LineHealthInputs)
+Q_DECLARE_METATYPE(qev::LineHealth)
 
 class TestWindowParts : public QObject {
     Q_OBJECT
@@ -104,6 +108,56 @@ private slots:
         QFETCH(int, opening);
         QFETCH(QString, text);
         QCOMPARE(TCenterForm::OpeningText(opening), text);
+    }
+
+    // The connection line: what each reading of the session shows the dealer.
+    void lineHealth_data() {
+        QTest::addColumn<LineHealthInputs>("in");
+        QTest::addColumn<LineHealth>("expected");
+        LineHealthInputs good;
+        good.laneCount = 2;
+        good.lanes = {icsConnectedBD, icsConnectedNB};
+        good.delayMs = 120;
+        good.lateLimitMs = 3000;
+        good.audioOff = false;
+        good.audioConnected = true;
+        good.sinceAudioMs = 200;
+        const auto with = [good](auto change) {
+            LineHealthInputs in = good;
+            change(in);
+            return in;
+        };
+        using H = LineHealth;
+        QTest::newRow("all good") << good << H{{H::Good, H::Good}, H::Good, 120, H::Good};
+        QTest::newRow("lane B reconnecting") << with([](auto& i) { i.lanes[1] = icsCnctRouter; })
+                                             << H{{H::Good, H::Weak}, H::Good, 120, H::Good};
+        QTest::newRow("lane A gone") << with([](auto& i) { i.lanes[0] = nsDisconnected; })
+                                     << H{{H::Down, H::Good}, H::Good, 120, H::Good};
+        QTest::newRow("one lane only")
+            << with([](auto& i) { i.laneCount = 1; }) << H{{H::Good, H::Off}, H::Good, 120, H::Good};
+        QTest::newRow("prices half as late as refused")
+            << with([](auto& i) { i.delayMs = 1500; }) << H{{H::Good, H::Good}, H::Weak, 1500, H::Good};
+        QTest::newRow("prices too late to bid")
+            << with([](auto& i) { i.delayMs = 3000; }) << H{{H::Good, H::Good}, H::Down, 3000, H::Good};
+        QTest::newRow("no price yet")
+            << with([](auto& i) { i.delayMs = -1; }) << H{{H::Good, H::Good}, H::Off, -1, H::Good};
+        QTest::newRow("no late limit") << with([](auto& i) {
+            i.delayMs = 9000;
+            i.lateLimitMs = 0;
+        }) << H{{H::Good, H::Good}, H::Good, 9000, H::Good};
+        QTest::newRow("audio quiet") << with([](auto& i) { i.sinceAudioMs = kAudioQuietMs; })
+                                     << H{{H::Good, H::Good}, H::Good, 120, H::Weak};
+        QTest::newRow("audio never heard")
+            << with([](auto& i) { i.sinceAudioMs = -1; }) << H{{H::Good, H::Good}, H::Good, 120, H::Weak};
+        QTest::newRow("audio not connected") << with([](auto& i) { i.audioConnected = false; })
+                                             << H{{H::Good, H::Good}, H::Good, 120, H::Down};
+        QTest::newRow("audio switched off")
+            << with([](auto& i) { i.audioOff = true; }) << H{{H::Good, H::Good}, H::Good, 120, H::Off};
+    }
+    void lineHealth() {
+        QFETCH(LineHealthInputs, in);
+        QFETCH(LineHealth, expected);
+        QVERIFY(EvaluateLineHealth(in) == expected);
     }
 };
 
