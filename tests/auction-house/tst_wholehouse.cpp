@@ -10,7 +10,9 @@
 #include "tools/auction-house/housebulletins.h"
 #include "tools/auction-house/lanes/auctionlanes.h"
 #include "tools/auction-house/lanes/laneengine.h"
+#include "tools/auction-house/web/auctionwebserver.h"
 
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -88,6 +90,34 @@ QByteArray WaitForLine(QTcpSocket& socket, const std::function<bool(const QByteA
     return hit;
 }
 
+// Sends a change the way the alarm settings page's script does; answers the status.
+int PostWatch(QNetworkAccessManager& http, AuctionHouse& house, int member, int lane, int exhibit, bool on) {
+    QUrl url = house.Web()->BaseUrl();
+    url.setPath(QStringLiteral("/qevweb/alarm/%1/watch").arg(member));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const QByteArray body = QByteArrayLiteral(R"({"lane":%1,"exhibit":%2,"on":%3})")
+                                .replace("%1", QByteArray::number(lane))
+                                .replace("%2", QByteArray::number(exhibit))
+                                .replace("%3", on ? "true" : "false");
+    QNetworkReply* reply = http.post(request, body);
+    PumpWait([reply] { return reply->isFinished(); }, kWaitMs);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
+// The members named after a lot in the standing alarm list of a lane (empty too when it is not listed).
+QByteArray AlarmMembers(AuctionHouse& house, int lane, int exhibit) {
+    const QByteArray line = house.Data().Standing("AM" + QByteArray::number(lane));
+    for (const QByteArray& entry : line.mid(line.indexOf(',') + 1).split('/')) {
+        const QByteArrayList parts = entry.split('\x01');
+        if (parts.size() == 3 && parts[0].toInt() == exhibit)
+            return parts[2];
+    }
+    return {};
+}
+
 QByteArray Get(QNetworkAccessManager& http, const QByteArray& url, int& status) {
     QNetworkReply* reply = http.get(QNetworkRequest(QUrl::fromEncoded(url)));
     PumpWait([reply] { return reply->isFinished(); }, kWaitMs);
@@ -106,6 +136,11 @@ private slots:
     void announcedServersAnswer();
     void dataChannelCarriesWatchesAndLaneStates();
     void informationAndAlarmsFollowTheLane();
+    void alarmPageWatchesReachTheClientsAndOutliveTheSession();
+    void alarmPageWatchesReachTheLaneCalls_data();
+    void alarmPageWatchesReachTheLaneCalls();
+    void fullWatchListsTakeNoMore_data();
+    void fullWatchListsTakeNoMore();
     void audioFollowsLaneAAtLivePace_data();
     void audioFollowsLaneAAtLivePace();
     void busyPortNamesTheServer_data();
@@ -270,6 +305,137 @@ void TestWholeHouse::informationAndAlarmsFollowTheLane() {
     QCOMPARE(f[4], QByteArray("0"));
     QCOMPARE(f[9], QByteArray("2"));
     QCOMPARE(house.Data().Standing("AM0"), QByteArray("AM:0,"));
+}
+
+void TestWholeHouse::alarmPageWatchesReachTheClientsAndOutliveTheSession() {
+    Fixture f;
+    for (int lane = 0; lane < 2; ++lane)
+        f.house.Lanes()->Engine(lane)->Stop(); // every lot stays to come
+    QVERIFY(f.SignIn());
+    QMap<int, QList<AlarmItem>> alarms;
+    f.dm.OnAlarmList = [&](TProcsDm&, int lane, const QList<AlarmItem>& items) { alarms[lane] = items; };
+    // The exhibits the client's alarm list of a lane marks as its member's.
+    const auto mine = [&](int lane) {
+        QList<int> exhibits;
+        for (const AlarmItem& a : std::as_const(alarms[lane])) {
+            if (a.mine)
+                exhibits.append(a.text.left(a.text.indexOf(',')).toInt());
+        }
+        std::sort(exhibits.begin(), exhibits.end());
+        return exhibits;
+    };
+    f.dm.SelectSite(f.dm.FirstSiteName());
+    QVERIFY(PumpWait([&] { return mine(0) == QList<int>{kWatched}; }, kWaitMs));
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+
+    // Nobody publishes by hand: the change itself brings fresh alarm lists.
+    QCOMPARE(PostWatch(http, f.house, 1001, 0, kWatched + 50, true), 200);
+    QCOMPARE(PostWatch(http, f.house, 1001, 1, 10003, true), 200);
+    QVERIFY(PumpWait(
+        [&] {
+            return mine(0) == QList<int>{kWatched, kWatched + 50} && mine(1) == QList<int>{10003};
+        },
+        kWaitMs));
+    // Watching a lot twice names the member once.
+    QCOMPARE(PostWatch(http, f.house, 1001, 0, kWatched + 50, true), 200);
+    f.house.PublishBulletins();
+    QCOMPARE(AlarmMembers(f.house, 0, kWatched + 50), QByteArray("1001"));
+    // A watch from the house's config goes as well, and only the member's own.
+    QCOMPARE(PostWatch(http, f.house, 1001, 0, kWatched, false), 200);
+    QVERIFY(PumpWait([&] { return mine(0) == QList<int>{kWatched + 50}; }, kWaitMs));
+    QCOMPARE(AlarmMembers(f.house, 0, kWatched), QByteArray("2002"));
+
+    // The list is the house's: signed out and in again, the member finds it as left.
+    QVERIFY(f.dm.SignOut());
+    QVERIFY(PumpWait([&] { return f.dm.State() == ssOffline; }, kWaitMs));
+    alarms.clear();
+    QVERIFY(f.SignIn());
+    f.dm.SelectSite(f.dm.FirstSiteName());
+    QVERIFY(PumpWait([&] { return mine(0) == QList<int>{kWatched + 50} && mine(1) == QList<int>{10003}; },
+                     kWaitMs));
+    int status = 0;
+    const QByteArray list = Get(
+        http, f.house.Web()->BaseUrl().resolved(QUrl(QStringLiteral("qevweb/alarm/1001/list"))).toEncoded(),
+        status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list, QByteArray(R"({"member":1001,"watches":[{"exhibit":)" + QByteArray::number(kWatched + 50) +
+                              R"(,"lane":0},{"exhibit":10003,"lane":1}]})"));
+}
+
+void TestWholeHouse::alarmPageWatchesReachTheLaneCalls_data() {
+    QTest::addColumn<QList<HouseWatch>>("configured");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("watched on the page: called before the lot, flagged on it") << QList<HouseWatch>{} << true;
+    QTest::newRow("no longer watched: neither")
+        << QList<HouseWatch>{{QByteArrayLiteral("1001"), 0, 3, 'A'}} << false;
+}
+
+void TestWholeHouse::alarmPageWatchesReachTheLaneCalls() {
+    QFETCH(QList<HouseWatch>, configured);
+    QFETCH(bool, on);
+    HouseConfig c = HouseConfig::Default();
+    c.signInPort = 0;
+    c.webPort = 0;
+    c.liveLanes = true;
+    c.webServer = true;
+    c.lanes.removeLast();
+    c.lanes[0].exhibits = 4;
+    c.watches = configured;
+    QByteArrayList lines;
+    AuctionHouse house(c);
+    QVERIFY(house.Start());
+    LaneEngine& lane = *house.Lanes()->Engine(0);
+    lane.Stop(); // stepped by hand from here on
+    connect(&house.Lanes()->Feed(0), &LaneFeed::lineReady, this,
+            [&](const QByteArray& line) { lines.append(line); });
+    const auto stepTo = [&](int exhibit) {
+        while (lane.CurrentExhibit() != exhibit && lane.CurrentPhase() != LaneEngine::Phase::Ended)
+            lane.Step();
+    };
+
+    stepTo(1);
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    QCOMPARE(PostWatch(http, house, 1001, 0, 3, on), 200);
+    stepTo(2); // lot 3 is next
+    stepTo(3);
+    QCOMPARE(lines.contains("FP:12,3,1001"), on);
+    QCOMPARE(lines.contains("FC:12,3,A1001"), on);
+}
+
+void TestWholeHouse::fullWatchListsTakeNoMore_data() {
+    QTest::addColumn<QList<int>>("fullMembers"); // each watches 1000 lots
+    QTest::addColumn<int>("otherStatus");        // what member 2002's first watch gets
+    QTest::newRow("the member's list is full") << QList<int>{1001} << 200;
+    QTest::newRow("the house's list is full") << QList<int>{3001, 3002} << 409;
+}
+
+void TestWholeHouse::fullWatchListsTakeNoMore() {
+    QFETCH(QList<int>, fullMembers);
+    QFETCH(int, otherStatus);
+    HouseConfig c = HouseConfig::Default();
+    c.signInPort = 0;
+    c.webPort = 0;
+    c.webServer = true;
+    c.lanes[0].exhibits = 1000;
+    c.watches.clear();
+    for (int member : fullMembers) {
+        for (int exhibit = 1; exhibit <= 1000; ++exhibit)
+            c.watches.append({QByteArray::number(member), 0, exhibit, 'A'});
+    }
+    AuctionHouse house(c);
+    QVERIFY(house.Start());
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+
+    const QList<HouseWatch> before = house.Config().watches;
+    QCOMPARE(PostWatch(http, house, 1001, 1, 10001, true), 409);
+    QCOMPARE(house.Config().watches.size(), before.size());
+    QCOMPARE(PostWatch(http, house, 2002, 1, 10001, true), otherStatus);
+    // Taking a lot off is always possible, and makes room.
+    QCOMPARE(PostWatch(http, house, fullMembers.first(), 0, 1, false), 200);
+    QCOMPARE(PostWatch(http, house, 1001, 1, 10001, true), 200);
 }
 
 void TestWholeHouse::audioFollowsLaneAAtLivePace_data() {

@@ -3,6 +3,7 @@
 #include "tools/auction-house/audio/audioserver.h"
 #include "tools/auction-house/catalogue/carcatalogue.h"
 #include "tools/auction-house/dataserver.h"
+#include "tools/auction-house/housewatchlist.h"
 #include "tools/auction-house/lanes/auctionlanes.h"
 #include "tools/auction-house/lanes/laneengine.h"
 #include "tools/auction-house/signinserver.h"
@@ -111,11 +112,22 @@ bool AuctionHouse::StartWeb(QString& why) {
     web.address = m_config.listen;
     web.port = m_config.webPort;
     web.catalogueSeed = m_config.seed;
+    web.lanes.clear();
+    for (const HouseLane& lane : std::as_const(m_config.lanes))
+        web.lanes.append({QString::fromLatin1(lane.code), lane.exhibits});
     m_web = new AuctionWebServer(web, this);
     if (!m_web->IsListening()) {
         why = QStringLiteral("cannot listen on port ") + QString::number(m_config.webPort);
         return false;
     }
+    m_web->SetAlarmHooks(
+        {[this](int member) {
+             QList<AlarmWatch> watched;
+             for (const HouseWatch& w : HouseWatchList::OfMember(m_config.watches, member))
+                 watched.append({w.lane, w.exhibit});
+             return watched;
+         },
+         [this](int member, int lane, int exhibit, bool on) { return SetWatch(member, lane, exhibit, on); }});
     const QByteArray detail = m_web->DetailBaseUrl().toEncoded();
     const QByteArray photo = m_web->ImageBaseUrl().toEncoded();
     for (HouseDirectory::Lane& lane : m_directory.lanes) {
@@ -172,10 +184,7 @@ bool AuctionHouse::StartLanes(QString& why) {
                     : auctionLot.startPrice + 3 * static_cast<int>(reserves.bounded(1u, 20u));
             engine.lots.append(auctionLot);
         }
-        for (const HouseWatch& w : std::as_const(m_config.watches)) {
-            if (w.lane == l)
-                engine.watches.append({w.member, w.exhibit, w.flag});
-        }
+        engine.watches = EngineWatches(l);
         engines.append(engine);
     }
     m_lanes = new AuctionLanes(this);
@@ -207,6 +216,32 @@ void AuctionHouse::FollowLaneWithAudio(int lane) {
         else if (line.startsWith("PR:") && Field(line, 3) > 0)
             audio->PriceStep(Field(line, 3));
     });
+}
+
+QList<WatchEntry> AuctionHouse::EngineWatches(int lane) const {
+    QList<WatchEntry> watches;
+    for (const HouseWatch& w : std::as_const(m_config.watches)) {
+        if (w.lane == lane)
+            watches.append({w.member, w.exhibit, w.flag});
+    }
+    return watches;
+}
+
+bool AuctionHouse::SetWatch(int member, int lane, int exhibit, bool on) {
+    if (lane < 0 || lane >= m_config.lanes.size() || exhibit <= 0)
+        return false;
+    const HouseWatchList::Outcome outcome = HouseWatchList::Set(m_config.watches, member, lane, exhibit, on);
+    if (outcome != HouseWatchList::Outcome::Changed)
+        return outcome == HouseWatchList::Outcome::Unchanged;
+    m_log.Note("house", "member " + QByteArray::number(member) + (on ? " watches " : " no longer watches ") +
+                            QByteArray::number(exhibit) + " in lane " + m_config.lanes[lane].code);
+    // The lane calls the member before the lot from now on, and every client sees the new alarm list.
+    if (m_lanes && lane < m_lanes->LaneCount()) {
+        if (LaneEngine* engine = m_lanes->Engine(lane))
+            engine->SetWatches(EngineWatches(lane));
+    }
+    LaneChanged();
+    return true;
 }
 
 void AuctionHouse::LaneChanged() {

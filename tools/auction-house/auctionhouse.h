@@ -4,6 +4,7 @@
 #include "tools/auction-house/houseconfig.h"
 #include "tools/auction-house/housedirectory.h"
 #include "tools/auction-house/houselog.h"
+#include "tools/auction-house/lanes/watchentry.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,6 +24,8 @@ class SignInServer;
 // and keeps the directory of their addresses that the sign-in server announces. Besides sign-in
 // and data it runs, as the config asks, live lanes with their routers, the web server and the
 // audio server; the data server then keeps every client told of alarm lists and lane states.
+// The watch list in the config is the house's own: members change it on the web server's alarm
+// settings page, and the lanes and alarm lists follow.
 class AuctionHouse final : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +63,8 @@ private:
     bool StartWeb(QString& why);
     bool StartAudio(QString& why);
     void FollowLaneWithAudio(int lane);
+    QList<WatchEntry> EngineWatches(int lane) const;
+    bool SetWatch(int member, int lane, int exhibit, bool on);
     HouseBulletins::LaneInformation LaneState(int lane) const;
     QList<HouseBulletins::AlarmLot> AlarmLots(int lane);
     QByteArray LotText(int exhibit);

@@ -52,6 +52,8 @@ public:
     QList<WatchEntry> WatchesWithin(int places) const;
     const QList<LotResult>& Results() const { return m_results; }
     const LaneEngineConfig& Config() const { return m_config; }
+    // Members' watches change while the lane runs; calls follow from the next lot on.
+    void SetWatches(QList<WatchEntry> watches) { m_config.watches = std::move(watches); }
 
     int Lane() const override { return m_config.lane; }
     QList<QByteArray> Snapshot() const override;

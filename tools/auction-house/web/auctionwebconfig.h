@@ -25,6 +25,13 @@ struct WebFaultRule {
     int times = -1;       // how many requests get it; -1 without end
 };
 
+// A lane of the house as the alarm settings page lists it: its exhibits run from
+// lane * CarCatalogue::LaneSpan + 1 on, lots of them.
+struct AuctionWebLane {
+    QString code;
+    int lots = 0;
+};
+
 struct AuctionWebConfig {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0; // 0: a free port
@@ -41,6 +48,7 @@ struct AuctionWebConfig {
     int redirectHops = 3;
     qint64 oversizeBytes = 17 * 1024 * 1024;
     QList<WebFaultRule> faults;
+    QList<AuctionWebLane> lanes{{QStringLiteral("A"), 120}, {QStringLiteral("B"), 120}};
 };
 
 } // namespace qev

@@ -60,7 +60,8 @@ QByteArray SetupPage() {
 AuctionWebServer::AuctionWebServer(AuctionWebConfig config, QObject* parent)
     : QObject(parent)
     , m_config(std::move(config))
-    , m_catalogue(m_config.catalogueSeed) {
+    , m_catalogue(m_config.catalogueSeed)
+    , m_alarm(m_config.lanes, m_catalogue) {
     m_server.route(QStringLiteral("/qevreal/loginMSG.html"), [this](const QHttpServerRequest& request) {
         Record(request);
         return QHttpServerResponse(kHtml, LoginNotice());
@@ -73,6 +74,21 @@ AuctionWebServer::AuctionWebServer(AuctionWebConfig config, QObject* parent)
         Record(request);
         return QHttpServerResponse(QByteArrayLiteral("text/plain"), m_config.buildCheckAnswer);
     });
+    m_server.route(QStringLiteral("/qevweb/alarm/<arg>/list"),
+                   [this](const QString& member, const QHttpServerRequest& request) {
+                       Record(request);
+                       return m_alarm.List(member, request);
+                   });
+    m_server.route(QStringLiteral("/qevweb/alarm/<arg>/watch"),
+                   [this](const QString& member, const QHttpServerRequest& request) {
+                       Record(request);
+                       return m_alarm.Watch(member, request);
+                   });
+    m_server.route(QStringLiteral("/qevweb/alarm/<arg>"),
+                   [this](const QString& member, const QHttpServerRequest& request) {
+                       Record(request);
+                       return m_alarm.Page(member, request);
+                   });
     m_server.route(m_config.detailPath + QStringLiteral("<arg>/<arg>/<arg>"),
                    [this](const QString& site, const QString& lane, const QString& file,
                           const QHttpServerRequest& request, QHttpServerResponder&& responder) {

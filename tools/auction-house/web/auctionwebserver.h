@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/auction-house/catalogue/carcatalogue.h"
+#include "tools/auction-house/web/alarmsettings.h"
 #include "tools/auction-house/web/auctionwebconfig.h"
 
 #include <QByteArray>
@@ -16,8 +17,8 @@
 namespace qev {
 
 // The auction house's web server on loopback: lot detail files (scrambled Shift-JIS), car
-// photos and exhibit cards drawn from the catalogue, the login notice, the download page and
-// the build check. Drawing text needs a QGuiApplication.
+// photos and exhibit cards drawn from the catalogue, the login notice, the download page, the
+// build check and each member's alarm settings page. Drawing text needs a QGuiApplication.
 class AuctionWebServer : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ public:
     void SetBuildCheckAnswer(const QByteArray& answer) { m_config.buildCheckAnswer = answer; }
     void SetFaults(const QList<WebFaultRule>& faults) { m_config.faults = faults; }
     const CarCatalogue& Catalogue() const { return m_catalogue; }
+    // Where the alarm settings page reads and changes the members' watch lists.
+    void SetAlarmHooks(AlarmWatchHooks hooks) { m_alarm.SetHooks(std::move(hooks)); }
 
     // Every request seen, in order.
     const QList<RequestRecord>& Requests() const { return m_requests; }
@@ -63,6 +66,7 @@ private:
 
     AuctionWebConfig m_config;
     CarCatalogue m_catalogue;
+    AlarmSettings m_alarm;
     QHttpServer m_server;
     quint16 m_port = 0;
     QList<RequestRecord> m_requests;
