@@ -110,6 +110,8 @@ void TestHouseConfig::houseJson_data() {
                       R"({"member":"7","lane":0,"exhibit":3}]})")
         << true << false << 2;
     QTest::newRow("unknown pace") << QByteArray(R"({"pace":"slow"})") << false << false << 0;
+    QTest::newRow("live pace shortened") << QByteArray(R"({"pace":0.05})") << true << false << defaultWatches;
+    QTest::newRow("pace factor too small") << QByteArray(R"({"pace":0.001})") << false << false << 0;
     QTest::newRow("codec 3") << QByteArray(R"({"audioCodec":3})") << false << false << 0;
     QTest::newRow("negative seed") << QByteArray(R"({"seed":-1})") << false << false << 0;
     QTest::newRow("web port out of range") << QByteArray(R"({"webPort":65536})") << false << false << 0;

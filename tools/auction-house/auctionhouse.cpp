@@ -164,7 +164,7 @@ bool AuctionHouse::StartLanes(QString& why) {
         LaneEngineConfig engine;
         engine.lane = l;
         engine.siteNumber = m_config.siteNumber;
-        engine.pace = m_config.fastPace ? EnginePace::Fast() : EnginePace::Live();
+        engine.pace = m_config.fastPace ? EnginePace::Fast() : EnginePace::Scaled(m_config.paceScale);
         engine.seed = m_config.seed + static_cast<quint32>(l);
         engine.openingTime = lane.timeFrom.left(lane.timeFrom.size() - 2).toInt();
         // Reserves are drawn from the seed, so the same seed sells the same lots.

@@ -126,10 +126,9 @@ std::optional<HouseConfig> HouseConfig::FromJson(const QByteArray& json, QString
     c.webPort = *web;
     c.audioPort = *audio;
     if (o.contains(QLatin1String("pace"))) {
-        const QString pace = o.value(QLatin1String("pace")).toString();
-        if (pace != QLatin1String("live") && pace != QLatin1String("fast"))
-            return fail(QStringLiteral("pace: live or fast"));
-        c.fastPace = pace == QLatin1String("fast");
+        const QJsonValue pace = o.value(QLatin1String("pace"));
+        if (!c.SetPace(pace.isDouble() ? QString::number(pace.toDouble()) : pace.toString()))
+            return fail(QStringLiteral("pace: live, fast or a factor from 0.01 to 10"));
     }
     const QJsonValue seed = o.value(QLatin1String("seed"));
     if (seed.isDouble()) {
@@ -218,6 +217,21 @@ std::optional<HouseConfig> HouseConfig::FromFile(const QString& path, QString* e
         return std::nullopt;
     }
     return FromJson(f.readAll(), error);
+}
+
+bool HouseConfig::SetPace(const QString& text) {
+    if (text == QLatin1String("live") || text == QLatin1String("fast")) {
+        fastPace = text == QLatin1String("fast");
+        paceScale = 1.0;
+        return true;
+    }
+    bool ok = false;
+    const double factor = text.toDouble(&ok);
+    if (!ok || !(factor >= 0.01 && factor <= 10))
+        return false;
+    fastPace = false;
+    paceScale = factor;
+    return true;
 }
 
 const HouseAccount* HouseConfig::FindAccount(QByteArrayView id) const {

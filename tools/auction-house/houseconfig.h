@@ -64,6 +64,7 @@ struct HouseConfig {
     bool webServer = false;   // lot files, photos and pages; needs a QGuiApplication
     bool audioServer = false; // its address replaces audioAddress
     bool fastPace = false;    // lots in milliseconds instead of half a minute
+    double paceScale = 1.0;   // live pace shortened (below 1) or stretched; unused at fast pace
     quint32 seed = 2016;      // catalogue and auction: the same seed plays the same day
     quint16 webPort = 11180;
     quint16 audioPort = 0;
@@ -77,6 +78,8 @@ struct HouseConfig {
     static std::optional<HouseConfig> FromFile(const QString& path, QString* error = nullptr);
 
     const HouseAccount* FindAccount(QByteArrayView id) const;
+    // "live", "fast" or a factor from 0.01 to 10 on the live pace; false for anything else.
+    bool SetPace(const QString& text);
     // Parses "ID:PASSWORD[:OUTCOME]" where OUTCOME is ok, silent or a refusal code.
     static std::optional<HouseAccount> ParseAccount(QByteArrayView text);
     // Parses "MEMBER:LANE:EXHIBIT[:FLAG]".

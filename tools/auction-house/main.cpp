@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
                                       QStringLiteral("n"));
     const QCommandLineOption paceOpt(
         QStringLiteral("pace"),
-        QStringLiteral("live (a lot in half a minute) or fast (lots in milliseconds)."),
+        QStringLiteral("live (a lot in half a minute), fast (lots in milliseconds) or a factor on the "
+                       "live pace (0.05: a lot in about two seconds)."),
         QStringLiteral("pace"));
     const QCommandLineOption seedOpt(
         QStringLiteral("seed"),
@@ -120,10 +121,8 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--seed: a number from 0 to 4294967295"));
     }
     if (parser.isSet(paceOpt)) {
-        const QString pace = parser.value(paceOpt);
-        if (pace != QLatin1String("live") && pace != QLatin1String("fast"))
-            return die(QStringLiteral("--pace: live or fast"));
-        config.fastPace = pace == QLatin1String("fast");
+        if (!config.SetPace(parser.value(paceOpt)))
+            return die(QStringLiteral("--pace: live, fast or a factor from 0.01 to 10"));
     }
     for (const QString& text : parser.values(watchOpt)) {
         const auto watch = HouseConfig::ParseWatch(text.toUtf8());

@@ -14,6 +14,13 @@ struct EnginePace {
     static EnginePace Live() { return {}; }
     // Lots in a few dozen milliseconds, for tests.
     static EnginePace Fast() { return {2, 2, 3, 2, 2}; }
+    // A live lane shortened by a factor: a whole day in minutes, still in the order a dealer sees.
+    static EnginePace Scaled(double factor) {
+        const auto of = [factor](int ms) { return ms * factor < 1 ? 1 : int(ms * factor); };
+        const EnginePace live = Live();
+        return {of(live.announceMs), of(live.openingMs), of(live.bidStepMs), of(live.gaugeStepMs),
+                of(live.resultMs)};
+    }
 };
 
 } // namespace qev
