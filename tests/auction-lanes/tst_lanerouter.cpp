@@ -162,6 +162,16 @@ void TstLaneRouter::memberBidsAndWins() {
     QVERIFY(confirmations.at(0).matchesWin);
     QVERIFY(confirmations.at(0).payload.endsWith(",C"));
     QVERIFY(!confirmations.at(1).matchesWin);
+
+    // Bidding may be off by the time the dealer answers: the watch router takes his answer too.
+    LaneClient watching;
+    QVERIFY(Join(watching, lanes.Router(RouterKind::Watch), "1234"));
+    watching.SendLine("CF:12,105,1000," + LineCipher("1234") + ",C");
+    QVERIFY(lanes.WaitRecorded(4));
+    const RecordedLine fromWatch = lanes.Recorder().Confirmations().constLast();
+    QCOMPARE(fromWatch.router, RouterKind::Watch);
+    QCOMPARE(fromWatch.outcome, BidOutcome::Accepted);
+    QVERIFY(fromWatch.matchesWin);
 }
 
 void TstLaneRouter::bidIgnored_data() {

@@ -17,7 +17,7 @@ class RouterFaults;
 
 // A lane router: greets each client with "ST:0", expects its "NM:" line, then sends it the
 // lane's lines (a catch-up snapshot first). "KA:" is taken silently. A bidding router passes
-// "BD:" to the lane and records "BD:" and "CF:"; a watch router records them as refused.
+// "BD:" to the lane and records it; a watch router records it as refused. Both take "CF:".
 class LaneRouter final : public QObject {
     Q_OBJECT
 public:

@@ -130,8 +130,9 @@ void RouterConnection::HandleConfirmation(const QByteArray& payload) {
     record.code = QByteArrayLiteral("CF");
     record.payload = payload;
     record.member = m_member;
-    const bool accepted = m_router.Kind() == RouterKind::Bidding && !m_member.isEmpty() &&
-                          LineDecipher(WireField(payload, 4)) == m_member;
+    // Answers to won lots are taken on either router: bidding may have been switched off (by the
+    // dealer, the alarm page or the lot quota) before he confirmed, and the answer must not be lost.
+    const bool accepted = !m_member.isEmpty() && LineDecipher(WireField(payload, 4)) == m_member;
     record.outcome = accepted ? BidOutcome::Accepted : BidOutcome::Refused;
     record.matchesWin = accepted && m_router.Feed().IsWin(m_member, WireInt(payload, 1, -1),
                                                           WireInt(payload, 2, -1), WireInt(payload, 3, -1));
