@@ -244,7 +244,8 @@ void TFetchDm::OnReadyRead(Queue& queue, QNetworkReply* reply) {
 
 bool TFetchDm::SaveBody(const QString& fileName, const QByteArray& body) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    // Written aside and renamed, so a half-written file never looks cached.
+    // Written aside and renamed, so a half-written file never looks cached; a failed commit
+    // removes what was written aside.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -266,14 +267,14 @@ void TFetchDm::OnFinished(Queue& queue, QNetworkReply* reply) {
     }
     transfer.reply = nullptr;
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = !transfer.refused && reply->error() == QNetworkReply::NoError && httpStatus == 200;
+    const bool answered = !transfer.refused && reply->error() == QNetworkReply::NoError && httpStatus == 200;
     const QByteArray body = std::exchange(transfer.body, {});
 
-    TDownloadItem& item = transfer.item;
+    // A body that cannot be cached is no better than no answer: the window would show a blank
+    // record.
     int status = 200;
-    if (ok) {
-        SaveBody(item.fileName, body);
-    } else {
+    if (!answered || !SaveBody(transfer.item.fileName, body)) {
+        TDownloadItem& item = transfer.item;
         if (--item.attemptsLeft > 0) {
             item.nextTry = Clock::current().nowMs() + item.delay;
             WakeAt(item.delay);

@@ -24,7 +24,8 @@ namespace qev {
 // delay. The lot on the block's items are picked first, the rest first in first out, and an
 // item never starts while an earlier item of its own lot is current (card before photo).
 // Requests are plain HTTP/1.1 GETs (no HTTP/2, no proxy, at most 5 redirections); bodies are
-// capped and written aside then renamed, so a cached file is always a whole answer.
+// capped and written aside then renamed, so a cached file is always a whole answer. A body
+// that cannot be written counts as a failed attempt.
 class TFetchDm : public QObject {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "session/codec/linecodec.h"
 #include "tools/auction-house/web/auctionwebserver.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -136,6 +137,8 @@ private slots:
     void lotOnTheBlockTakesItsTurn();
     void cardBeforePhotoOfOneLot_data();
     void cardBeforePhotoOfOneLot();
+    void unwritableCacheFails_data();
+    void unwritableCacheFails();
 
 private:
     void Start(AuctionWebConfig config = {});
@@ -608,6 +611,45 @@ void TestFetchDm::cardBeforePhotoOfOneLot() {
     QCOMPARE(photoAskedAtCardDone, 0);
     QCOMPARE(m_done[0].status, 200);
     QCOMPARE(m_done[1].status, 200);
+}
+
+void TestFetchDm::unwritableCacheFails_data() {
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("folderIsFile");
+    // Permission bits do not stop root, so the names themselves are taken.
+    QTest::newRow("detail folder is a file") << false << true;
+    QTest::newRow("detail file name is a folder") << false << false;
+    QTest::newRow("picture folder is a file") << true << true;
+    QTest::newRow("picture file name is a folder") << true << false;
+}
+
+void TestFetchDm::unwritableCacheFails() {
+    QFETCH(bool, picture);
+    QFETCH(bool, folderIsFile);
+    Start();
+    const QString target =
+        picture ? m_fetch->PhotoFileName(kSite, 45, kExt, 0) : m_fetch->DetailFileName(kSite, 45, 0);
+    const QString folder = QFileInfo(target).path();
+    if (folderIsFile) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(target));
+    }
+    QueueItem(picture, 45, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), 1, kWait);
+    QCOMPARE(m_done[0].status, TFetchDm::StatusNoAnswer);
+    QCOMPARE(m_server->Requests().size(), 2);
+
+    // Nothing written aside is left behind.
+    QStringList files;
+    QDirIterator it(m_cache->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    if (folderIsFile)
+        files.removeOne(folder);
+    QCOMPARE(files, QStringList());
 }
 
 QTEST_MAIN(TestFetchDm)
