@@ -16,6 +16,8 @@ struct TDownloadItem {
     QUrl address;
     QString fileName;
     int delay = 0; // ms from becoming current (or from a failed attempt) to the next try
+
+    bool IsLot(int otherSite, int otherExhibit) const { return site == otherSite && exhibit == otherExhibit; }
 };
 
 } // namespace qev

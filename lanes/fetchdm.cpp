@@ -11,6 +11,8 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
+#include <utility>
 
 namespace qev {
 
@@ -116,25 +118,64 @@ bool TFetchDm::QueuePhoto(int site, int exhibit, int kind, const QString& extens
 }
 
 bool TFetchDm::Enqueue(Queue& queue, TDownloadItem item) {
-    for (const TDownloadItem& queued : queue.items) {
-        if (queued.site == item.site && queued.exhibit == item.exhibit && queued.kind == item.kind)
-            return true;
-    }
+    const auto same = [&item](const TDownloadItem& queued) {
+        return queued.IsLot(item.site, item.exhibit) && queued.kind == item.kind;
+    };
+    if (std::any_of(queue.waiting.begin(), queue.waiting.end(), same) ||
+        std::any_of(queue.current.begin(), queue.current.end(),
+                    [&same](const Transfer& transfer) { return same(transfer.item); }))
+        return true;
     // Only plain web addresses are fetched: the address comes from the server.
     if (!IsHttpAddress(item.address))
         return true;
-    queue.items.push_back(std::move(item));
+    queue.waiting.push_back(std::move(item));
     StartNext(queue);
     return true;
 }
 
+void TFetchDm::SetPriorityLot(int site, int exhibit) {
+    m_prioritySite = site;
+    m_priorityExhibit = exhibit;
+    StartNext(m_detail);
+    StartNext(m_photo);
+}
+
+bool TFetchDm::IsPriority(const TDownloadItem& item) const {
+    return m_priorityExhibit != 0 && item.IsLot(m_prioritySite, m_priorityExhibit);
+}
+
+bool TFetchDm::MayStart(const Queue& queue, std::deque<TDownloadItem>::const_iterator it) const {
+    // One item of a lot at a time, in queued order: the card is shown before the photo.
+    const auto sameLot = [&it](const TDownloadItem& other) { return other.IsLot(it->site, it->exhibit); };
+    if (std::any_of(queue.waiting.begin(), it, sameLot) ||
+        std::any_of(queue.current.begin(), queue.current.end(),
+                    [&sameLot](const Transfer& transfer) { return sameLot(transfer.item); }))
+        return false;
+    if (IsPriority(*it))
+        return true;
+    // The last place stays free for the lot on the block.
+    const auto others =
+        std::count_if(queue.current.begin(), queue.current.end(),
+                      [this](const Transfer& transfer) { return !IsPriority(transfer.item); });
+    return others < MaxCurrent - 1;
+}
+
 void TFetchDm::StartNext(Queue& queue) {
-    if (queue.hasCurrent || queue.items.empty())
-        return;
-    queue.hasCurrent = true;
-    TDownloadItem& item = queue.items.front();
-    item.nextTry = Clock::current().nowMs() + item.delay;
-    WakeAt(item.delay);
+    // The lot on the block first, then the rest; each in queued order.
+    for (const bool priority : {true, false}) {
+        auto it = queue.waiting.begin();
+        while (it != queue.waiting.end() && int(queue.current.size()) < MaxCurrent) {
+            if (IsPriority(*it) != priority || !MayStart(queue, it)) {
+                ++it;
+                continue;
+            }
+            Transfer& transfer = queue.current.emplace_back();
+            transfer.item = std::move(*it);
+            it = queue.waiting.erase(it);
+            transfer.item.nextTry = Clock::current().nowMs() + transfer.item.delay;
+            WakeAt(transfer.item.delay);
+        }
+    }
 }
 
 void TFetchDm::WakeAt(int delayMs) {
@@ -149,13 +190,15 @@ void TFetchDm::TimeASyncTimer() {
 }
 
 void TFetchDm::Poll(Queue& queue) {
-    if (!queue.hasCurrent || queue.reply)
-        return;
-    const TDownloadItem& item = queue.items.front();
-    if (Clock::current().nowMs() < item.nextTry)
-        return;
+    const qint64 now = Clock::current().nowMs();
+    for (Transfer& transfer : queue.current) {
+        if (!transfer.reply && now >= transfer.item.nextTry)
+            Send(queue, transfer);
+    }
+}
 
-    QNetworkRequest request(item.address);
+void TFetchDm::Send(Queue& queue, Transfer& transfer) {
+    QNetworkRequest request(transfer.item.address);
     request.setHeader(QNetworkRequest::UserAgentHeader, queue.agent);
     request.setRawHeader(QByteArrayLiteral("Accept"), kAccept);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -164,39 +207,45 @@ void TFetchDm::Poll(Queue& queue) {
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setTransferTimeout(m_transferTimeoutMs);
 
-    queue.body.clear();
-    queue.refused = false;
+    transfer.body.clear();
+    transfer.refused = false;
     QNetworkReply* reply = m_http.get(request);
     reply->setReadBufferSize(256 * 1024);
-    queue.reply = reply;
+    transfer.reply = reply;
+    // The handlers look their transfer up: it may have moved in the list or been dropped.
     connect(reply, &QNetworkReply::metaDataChanged, this, [&queue, reply] {
+        const auto transfer = Find(queue, reply);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (queue.reply == reply && length.isValid() && length.toLongLong() > queue.maxBytes) {
-            queue.refused = true;
+        if (transfer != queue.current.end() && length.isValid() && length.toLongLong() > queue.maxBytes) {
+            transfer->refused = true;
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, &queue, reply] {
-        if (queue.reply == reply)
-            OnReadyRead(queue);
-    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, &queue, reply] { OnReadyRead(queue, reply); });
     connect(reply, &QNetworkReply::finished, this, [this, &queue, reply] { OnFinished(queue, reply); });
 }
 
-void TFetchDm::OnReadyRead(Queue& queue) {
-    if (queue.refused)
+std::vector<TFetchDm::Transfer>::iterator TFetchDm::Find(Queue& queue, const QNetworkReply* reply) {
+    return std::find_if(queue.current.begin(), queue.current.end(),
+                        [reply](const Transfer& transfer) { return transfer.reply == reply; });
+}
+
+void TFetchDm::OnReadyRead(Queue& queue, QNetworkReply* reply) {
+    const auto transfer = Find(queue, reply);
+    if (transfer == queue.current.end() || transfer->refused)
         return;
-    queue.body += queue.reply->readAll();
-    if (queue.body.size() > queue.maxBytes) {
-        queue.refused = true;
-        queue.body.clear();
-        queue.reply->abort();
+    transfer->body += reply->readAll();
+    if (transfer->body.size() > queue.maxBytes) {
+        transfer->refused = true;
+        transfer->body.clear();
+        reply->abort();
     }
 }
 
 bool TFetchDm::SaveBody(const QString& fileName, const QByteArray& body) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    // Written aside and renamed, so a half-written file never looks cached.
+    // Written aside and renamed, so a half-written file never looks cached; a failed commit
+    // removes what was written aside.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -207,36 +256,34 @@ bool TFetchDm::SaveBody(const QString& fileName, const QByteArray& body) {
 void TFetchDm::OnFinished(Queue& queue, QNetworkReply* reply) {
     reply->disconnect(this);
     reply->deleteLater();
-    if (queue.reply != reply || !queue.hasCurrent) {
-        queue.body.clear();
+    const auto it = Find(queue, reply);
+    if (it == queue.current.end())
         return;
+    Transfer& transfer = *it;
+    if (!transfer.refused) {
+        transfer.body += reply->readAll();
+        if (transfer.body.size() > queue.maxBytes)
+            transfer.refused = true;
     }
-    if (!queue.refused) {
-        queue.body += reply->readAll();
-        if (queue.body.size() > queue.maxBytes)
-            queue.refused = true;
-    }
-    queue.reply = nullptr;
+    transfer.reply = nullptr;
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = !queue.refused && reply->error() == QNetworkReply::NoError && httpStatus == 200;
-    QByteArray body = std::move(queue.body);
-    queue.body.clear();
+    const bool answered = !transfer.refused && reply->error() == QNetworkReply::NoError && httpStatus == 200;
+    const QByteArray body = std::exchange(transfer.body, {});
 
-    TDownloadItem& item = queue.items.front();
+    // A body that cannot be cached is no better than no answer: the window would show a blank
+    // record.
     int status = 200;
-    if (ok) {
-        SaveBody(item.fileName, body);
-    } else {
+    if (!answered || !SaveBody(transfer.item.fileName, body)) {
+        TDownloadItem& item = transfer.item;
         if (--item.attemptsLeft > 0) {
             item.nextTry = Clock::current().nowMs() + item.delay;
             WakeAt(item.delay);
             return;
         }
-        status = (!queue.refused && httpStatus > 0 && httpStatus != 200) ? httpStatus : StatusNoAnswer;
+        status = (!transfer.refused && httpStatus > 0 && httpStatus != 200) ? httpStatus : StatusNoAnswer;
     }
-    const TDownloadItem done = std::move(item);
-    queue.items.pop_front();
-    queue.hasCurrent = false;
+    const TDownloadItem done = std::move(transfer.item);
+    queue.current.erase(it);
     StartNext(queue);
 
     // Last: the handler may queue, cancel or even destroy this module.
@@ -246,23 +293,20 @@ void TFetchDm::OnFinished(Queue& queue, QNetworkReply* reply) {
 }
 
 void TFetchDm::Drop(Queue& queue) {
-    queue.items.clear();
-    queue.hasCurrent = false;
-    queue.body.clear();
-    queue.refused = false;
-}
-
-void TFetchDm::CancelAll() {
-    Drop(m_detail);
-    Drop(m_photo);
-    for (Queue* queue : {&m_detail, &m_photo}) {
-        if (QNetworkReply* reply = queue->reply) {
-            queue->reply = nullptr;
+    queue.waiting.clear();
+    const std::vector<Transfer> current = std::exchange(queue.current, {});
+    for (const Transfer& transfer : current) {
+        if (QNetworkReply* reply = transfer.reply) {
             reply->disconnect(this);
             reply->abort();
             reply->deleteLater();
         }
     }
+}
+
+void TFetchDm::CancelAll() {
+    Drop(m_detail);
+    Drop(m_photo);
 }
 
 } // namespace qev

@@ -4,6 +4,7 @@
 #include "session/codec/linecodec.h"
 #include "tools/auction-house/web/auctionwebserver.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,10 +24,12 @@ struct Done {
     int exhibit;
     int status;
     QString file;
+    bool picture;
 };
 
 constexpr int kSite = 123;
 constexpr int kWait = 15000;
+const QString kExt = QStringLiteral(".jpg");
 
 // Addresses as the main window builds them from the site's base URLs.
 QUrl DetailUrl(const QUrl& base, int site, int lane, int exhibit) {
@@ -37,6 +40,70 @@ QUrl ImageUrl(const QUrl& base, int site, const QString& folder, int exhibit) {
     return base.resolved(
         QUrl(QString::asprintf("%4.4d/", site) + folder + QString::asprintf("/%4.4d.jpg", exhibit)));
 }
+
+// "45" for a lot's detail file, "45c" and "45p" for its exhibit card and car photo.
+QString Label(int exhibit, bool picture, int kind) {
+    return QString::number(exhibit) + (!picture    ? QString()
+                                       : kind == 1 ? QStringLiteral("c")
+                                                   : QStringLiteral("p"));
+}
+
+QString Label(const QString& path) {
+    const int exhibit = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+    if (path.contains(QLatin1String("exhibitcard")))
+        return Label(exhibit, true, 1);
+    return Label(exhibit, path.contains(QLatin1String("carphoto")), 0);
+}
+
+QStringList Words(const char* text) {
+    return QString::fromLatin1(text).split(QLatin1Char(' '));
+}
+
+QStringList Labels(const QList<Done>& done) {
+    QStringList labels;
+    for (const Done& d : done)
+        labels.append(Label(d.exhibit, d.picture, d.kind));
+    return labels;
+}
+
+QStringList Labels(const QList<AuctionWebServer::RequestRecord>& requests) {
+    QStringList labels;
+    for (const AuctionWebServer::RequestRecord& r : requests)
+        labels.append(Label(r.path));
+    return labels;
+}
+
+// A web server that takes requests and never answers them, until it hangs up on everyone.
+struct SilentServer {
+    QStringList asked; // labels of the requests seen, in order
+    QTcpServer listener;
+
+    SilentServer() {
+        listener.listen(QHostAddress::LocalHost);
+        QObject::connect(&listener, &QTcpServer::newConnection, &listener, [this] {
+            while (QTcpSocket* socket = listener.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    if (head.startsWith("GET "))
+                        asked.append(Label(QString::fromLatin1(head.split(' ').value(1))));
+                });
+            }
+        });
+    }
+
+    QUrl BaseUrl() const {
+        QUrl url(QStringLiteral("http://127.0.0.1/"));
+        url.setPort(listener.serverPort());
+        return url;
+    }
+
+    // Requests fail at once from here on.
+    void HangUp() {
+        listener.close();
+        for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>())
+            socket->abort();
+    }
+};
 
 } // namespace
 
@@ -64,9 +131,22 @@ private slots:
     void handlerMayDestroyModule();
     void ignoredRequests_data();
     void ignoredRequests();
+    void lotOnTheBlockPassesStalledPrefetches_data();
+    void lotOnTheBlockPassesStalledPrefetches();
+    void lotOnTheBlockTakesItsTurn_data();
+    void lotOnTheBlockTakesItsTurn();
+    void cardBeforePhotoOfOneLot_data();
+    void cardBeforePhotoOfOneLot();
+    void unwritableCacheFails_data();
+    void unwritableCacheFails();
 
 private:
     void Start(AuctionWebConfig config = {});
+    // A detail file, or a card (kind 1) or photo (kind 0); from the test server unless base is
+    // given.
+    void QueueItem(bool picture, int exhibit, int kind, const QUrl& base = {});
+    // As the window queues a lot: its detail file, or its card then its photo.
+    void QueueLot(bool pictures, int exhibit, const QUrl& base = {});
     QList<Done> m_done;
     std::optional<QTemporaryDir> m_cache;
     std::optional<ManualClock> m_clock;
@@ -96,12 +176,32 @@ void TestFetchDm::Start(AuctionWebConfig config) {
     QVERIFY(m_server->IsListening());
     m_fetch = std::make_unique<TFetchDm>(m_cache->path());
     m_fetch->SetLaneIndex(0);
-    auto record = [this](TFetchDm*, int lane, int kind, int site, int exhibit, int status,
-                         const QString& file) {
-        m_done.append({lane, kind, site, exhibit, status, file});
+    m_fetch->OnDetailDone = [this](TFetchDm*, int lane, int kind, int site, int exhibit, int status,
+                                   const QString& file) {
+        m_done.append({lane, kind, site, exhibit, status, file, false});
     };
-    m_fetch->OnDetailDone = record;
-    m_fetch->OnPhotoDone = record;
+    m_fetch->OnPhotoDone = [this](TFetchDm*, int lane, int kind, int site, int exhibit, int status,
+                                  const QString& file) {
+        m_done.append({lane, kind, site, exhibit, status, file, true});
+    };
+}
+
+void TestFetchDm::QueueItem(bool picture, int exhibit, int kind, const QUrl& base) {
+    if (!picture) {
+        const QUrl detailBase = base.isEmpty() ? m_server->DetailBaseUrl() : base;
+        QVERIFY(m_fetch->QueueDetail(kSite, exhibit, 0, DetailUrl(detailBase, kSite, 0, exhibit), 0));
+        return;
+    }
+    const QString folder = kind == 1 ? QStringLiteral("exhibitcard") : QStringLiteral("carphoto");
+    QVERIFY(m_fetch->QueuePhoto(
+        kSite, exhibit, kind, kExt,
+        ImageUrl(base.isEmpty() ? m_server->ImageBaseUrl() : base, kSite, folder, exhibit), 0));
+}
+
+void TestFetchDm::QueueLot(bool pictures, int exhibit, const QUrl& base) {
+    QueueItem(pictures, exhibit, 1, base);
+    if (pictures)
+        QueueItem(pictures, exhibit, 0, base);
 }
 
 void TestFetchDm::fileNames_data() {
@@ -410,6 +510,146 @@ void TestFetchDm::ignoredRequests() {
     QVERIFY(m_fetch->QueuePhoto(site, exhibit, 0, QStringLiteral(".jpg"), address, 0));
     QCOMPARE(m_fetch->PendingDetails(), 0);
     QCOMPARE(m_fetch->PendingPhotos(), 0);
+}
+
+void TestFetchDm::lotOnTheBlockPassesStalledPrefetches_data() {
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QStringList>("silentAsked");
+    QTest::addColumn<QStringList>("done");
+    // One prefetch at a time, each tried twice; the lot on the block needs no free place.
+    QTest::newRow("detail files") << false << Words("50 50 51 51") << Words("45 50 51");
+    QTest::newRow("pictures") << true << Words("50c 50c 51c 51c") << Words("45c 45p 50c 51c");
+}
+
+void TestFetchDm::lotOnTheBlockPassesStalledPrefetches() {
+    QFETCH(bool, pictures);
+    QFETCH(QStringList, silentAsked);
+    QFETCH(QStringList, done);
+    Start();
+    m_server->CardJpeg(45); // drawn before, so the lot on the block is answered at once
+    m_server->PhotoJpeg(45);
+    SilentServer silent;
+    QVERIFY(silent.listener.isListening());
+    m_fetch->SetTransferTimeoutMs(1000);
+    QueueItem(pictures, 50, 1, silent.BaseUrl());
+    QueueItem(pictures, 51, 1, silent.BaseUrl());
+    m_fetch->SetPriorityLot(kSite, 45);
+    QueueLot(pictures, 45);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), done.size(), kWait);
+    QCOMPARE(Labels(m_done), done);
+    QCOMPARE(silent.asked, silentAsked);
+    for (const Done& d : m_done)
+        QCOMPARE(d.status, d.exhibit == 45 ? 200 : TFetchDm::StatusNoAnswer);
+}
+
+void TestFetchDm::lotOnTheBlockTakesItsTurn_data() {
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QStringList>("blockAsked");
+    QTest::addColumn<QStringList>("allAsked");
+    QTest::newRow("detail files") << false << Words("43") << Words("43 41 42");
+    QTest::newRow("pictures") << true << Words("43c 43p") << Words("43c 43p 41c 41p 42c 42p");
+}
+
+void TestFetchDm::lotOnTheBlockTakesItsTurn() {
+    QFETCH(bool, pictures);
+    QFETCH(QStringList, blockAsked);
+    QFETCH(QStringList, allAsked);
+    Start();
+    // A prefetch that never ends holds the place of the other lots.
+    SilentServer silent;
+    QVERIFY(silent.listener.isListening());
+    QueueItem(pictures, 50, 1, silent.BaseUrl());
+    for (int lot : {41, 42, 43})
+        QueueLot(pictures, lot);
+    QTRY_COMPARE_WITH_TIMEOUT(silent.asked.size(), 1, kWait);
+    QVERIFY(m_server->Requests().isEmpty());
+
+    // Lot 43 comes on the block while everything waits: it goes ahead of the lots queued before.
+    m_fetch->SetPriorityLot(kSite, 43);
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), blockAsked.size(), kWait);
+    QCOMPARE(Labels(m_server->Requests()), blockAsked);
+
+    // The prefetch keeps running until it fails; then the rest go first in first out.
+    silent.HangUp();
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), allAsked.size() + 1, kWait);
+    QCOMPARE(Labels(m_server->Requests()), allAsked);
+    QCOMPARE(m_done[blockAsked.size()].exhibit, 50);
+    QCOMPARE(m_done[blockAsked.size()].status, TFetchDm::StatusNoAnswer);
+}
+
+void TestFetchDm::cardBeforePhotoOfOneLot_data() {
+    QTest::addColumn<bool>("onBlockFirst");
+    QTest::newRow("lot on the block when queued") << true;
+    QTest::newRow("lot comes on the block while its card runs") << false;
+}
+
+void TestFetchDm::cardBeforePhotoOfOneLot() {
+    QFETCH(bool, onBlockFirst);
+    // A slow card leaves the second place free the whole time: only the lot's order keeps the
+    // photo back.
+    AuctionWebConfig config;
+    config.slowMs = 1500;
+    config.faults = {{WebFault::Slow, QStringLiteral("exhibitcard"), -1}};
+    Start(config);
+    int photoAskedAtCardDone = -1;
+    m_fetch->OnPhotoDone = [this, &photoAskedAtCardDone](TFetchDm*, int lane, int kind, int site, int exhibit,
+                                                         int status, const QString& file) {
+        if (kind == 1)
+            photoAskedAtCardDone = m_server->RequestCount(QStringLiteral("carphoto"));
+        m_done.append({lane, kind, site, exhibit, status, file, true});
+    };
+    if (onBlockFirst)
+        m_fetch->SetPriorityLot(kSite, 45);
+    QueueLot(true, 45);
+    if (!onBlockFirst) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->RequestCount(QStringLiteral("exhibitcard")), 1, kWait);
+        m_fetch->SetPriorityLot(kSite, 45);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), 2, kWait);
+    QCOMPARE(Labels(m_done), Words("45c 45p"));
+    QCOMPARE(photoAskedAtCardDone, 0);
+    QCOMPARE(m_done[0].status, 200);
+    QCOMPARE(m_done[1].status, 200);
+}
+
+void TestFetchDm::unwritableCacheFails_data() {
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("folderIsFile");
+    // Permission bits do not stop root, so the names themselves are taken.
+    QTest::newRow("detail folder is a file") << false << true;
+    QTest::newRow("detail file name is a folder") << false << false;
+    QTest::newRow("picture folder is a file") << true << true;
+    QTest::newRow("picture file name is a folder") << true << false;
+}
+
+void TestFetchDm::unwritableCacheFails() {
+    QFETCH(bool, picture);
+    QFETCH(bool, folderIsFile);
+    Start();
+    const QString target =
+        picture ? m_fetch->PhotoFileName(kSite, 45, kExt, 0) : m_fetch->DetailFileName(kSite, 45, 0);
+    const QString folder = QFileInfo(target).path();
+    if (folderIsFile) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(target));
+    }
+    QueueItem(picture, 45, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), 1, kWait);
+    QCOMPARE(m_done[0].status, TFetchDm::StatusNoAnswer);
+    QCOMPARE(m_server->Requests().size(), 2);
+
+    // Nothing written aside is left behind.
+    QStringList files;
+    QDirIterator it(m_cache->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    if (folderIsFile)
+        files.removeOne(folder);
+    QCOMPARE(files, QStringList());
 }
 
 QTEST_MAIN(TestFetchDm)
