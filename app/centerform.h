@@ -192,8 +192,6 @@ private:
     // Downloads.
     void DetailDone(int lane, int site, int exhibit, int status, const QString& path);
     void PhotoDone(int lane, int kind, int site, int exhibit, const QString& path);
-    QUrl DetailUrl(int lane, int site, int exhibit) const;
-    QUrl ImageUrl(int lane, int site, const QByteArray& folder, int exhibit, const QByteArray& ext) const;
     void ConfirmationRequest(int lane, int site, int exhibit, int price);
     void Confirm(int lane, int site, int exhibit, int price);
 

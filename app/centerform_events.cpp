@@ -293,6 +293,9 @@ void TCenterForm::LotEntered(int lane, int site, int e, int n, int f) {
         });
     }
     BothViews(lane, [](TTrrFrame& v) { v.UpdateBidButton(); });
+    // The lot on the block never waits behind prefetches of later lots.
+    if (l->fetch)
+        l->fetch->SetPriorityLot(site, e);
     FetchLotPages(lane, site, e, n, f);
 }
 
@@ -303,6 +306,8 @@ void TCenterForm::LotRefreshed(int lane, int site, int e, int n, int f) {
     PointViewsAt(lane, site, e);
     if (m_session->HasCurrentSite() && l->fetch && l->fetch->IsDetailCached(site, e, 0))
         DetailArrived(lane, l->fetch->DetailFileName(site, e, 0), e, site);
+    if (l->fetch)
+        l->fetch->SetPriorityLot(site, e);
     FetchLotPages(lane, site, e, n, f);
 }
 

@@ -1,5 +1,6 @@
 // Lot pages and photos as they arrive, and the won-bid reports waiting for the user.
 #include "app/centerform.h"
+#include "app/lotdownloads.h"
 #include "common/texthelpers.h"
 #include "lanes/views/ttrrframe.h"
 
@@ -7,43 +8,30 @@
 
 namespace qev {
 
-QUrl TCenterForm::DetailUrl(int lane, int site, int exhibit) const {
-    const QByteArray base = m_session->CurrentSite().DetailUrlBase(lane);
-    return QUrl(QString::fromLatin1(base) + QStringLiteral("%1/%2/%3.html")
-                                                .arg(site, 4, 10, QLatin1Char('0'))
-                                                .arg(lane + 1)
-                                                .arg(exhibit, 5, 10, QLatin1Char('0')));
-}
-
-QUrl TCenterForm::ImageUrl(int lane, int site, const QByteArray& folder, int exhibit,
-                           const QByteArray& ext) const {
-    const QByteArray base = m_session->CurrentSite().PhotoUrlBase(lane);
-    return QUrl(QString::fromLatin1(base) + QStringLiteral("%1/%2/%3%4")
-                                                .arg(site, 4, 10, QLatin1Char('0'))
-                                                .arg(QString::fromLatin1(folder))
-                                                .arg(exhibit, 4, 10, QLatin1Char('0'))
-                                                .arg(QString::fromLatin1(ext)));
-}
-
 void TCenterForm::FetchLotPages(int lane, int site, int e, int n, int f) {
     LaneSession* l = Lane(lane);
     if (!l || !l->fetch || !m_session->HasCurrentSite())
         return;
     TProcsDm& dm = *m_session;
-    for (int lot : {e, n, f})
-        if (lot != 0)
-            l->fetch->QueueDetail(site, lot, 0, DetailUrl(lane, site, lot),
-                                  RandomInRange(dm.DetailDelayBase(), dm.DetailDelaySpread()));
     const TSiteInfo& s = dm.CurrentSite();
-    for (int lot : {e, n, f}) {
-        if (lot == 0)
-            continue;
-        l->fetch->QueuePhoto(site, lot, 1, QString::fromLatin1(s.CardPhotoExtension),
-                             ImageUrl(lane, site, dm.CardPhotoFolder(), lot, s.CardPhotoExtension),
-                             RandomInRange(dm.PhotoDelayBase(), dm.PhotoDelaySpread()));
-        l->fetch->QueuePhoto(site, lot, 0, QString::fromLatin1(s.CarPhotoExtension),
-                             ImageUrl(lane, site, dm.CarPhotoFolder(), lot, s.CarPhotoExtension),
-                             RandomInRange(dm.PhotoDelayBase(), dm.PhotoDelaySpread()));
+    const LotAddresses at{s.DetailUrlBase(lane), s.PhotoUrlBase(lane), dm.CardPhotoFolder(),
+                          dm.CarPhotoFolder(),   s.CardPhotoExtension, s.CarPhotoExtension};
+    // Each request draws its own start delay.
+    for (const LotDownload& d : LotDownloads(at, site, lane, {e, n, f})) {
+        switch (d.what) {
+        case LotDownload::Detail:
+            l->fetch->QueueDetail(site, d.exhibit, 0, d.url,
+                                  RandomInRange(dm.DetailDelayBase(), dm.DetailDelaySpread()));
+            break;
+        case LotDownload::Card:
+            l->fetch->QueuePhoto(site, d.exhibit, 1, QString::fromLatin1(s.CardPhotoExtension), d.url,
+                                 RandomInRange(dm.PhotoDelayBase(), dm.PhotoDelaySpread()));
+            break;
+        case LotDownload::Photo:
+            l->fetch->QueuePhoto(site, d.exhibit, 0, QString::fromLatin1(s.CarPhotoExtension), d.url,
+                                 RandomInRange(dm.PhotoDelayBase(), dm.PhotoDelaySpread()));
+            break;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/credentialstore.h"
 #include "app/instancelock.h"
 #include "app/linehealth.h"
+#include "app/lotdownloads.h"
 #include "app/windowsize.h"
 
 #include <QTemporaryDir>
@@ -108,6 +109,39 @@ private slots:
         QFETCH(int, opening);
         QFETCH(QString, text);
         QCOMPARE(TCenterForm::OpeningText(opening), text);
+    }
+
+    // A lot announcement's downloads: all detail files first, then per lot card before photo,
+    // with the exhibit numbers as the file names carry them.
+    void lotDownloads_data() {
+        QTest::addColumn<QList<int>>("lots"); // E, N, F
+        QTest::addColumn<QStringList>("expected");
+        const QString d = QStringLiteral("D http://web/shtml/0123/1/%1.html");
+        const QString c = QStringLiteral("C http://web/img/0123/exhibitcard/%1.jpg");
+        const QString p = QStringLiteral("P http://web/img/0123/carphoto/%1.jpg");
+        QTest::newRow("45, 46, 47") << QList<int>{45, 46, 47}
+                                    << QStringList{
+                                           d.arg(QLatin1String("00045")), d.arg(QLatin1String("00046")),
+                                           d.arg(QLatin1String("00047")), c.arg(QLatin1String("0045")),
+                                           p.arg(QLatin1String("0045")),  c.arg(QLatin1String("0046")),
+                                           p.arg(QLatin1String("0046")),  c.arg(QLatin1String("0047")),
+                                           p.arg(QLatin1String("0047"))};
+        QTest::newRow("five digits, no following lot")
+            << QList<int>{12345, 7, 0}
+            << QStringList{d.arg(QLatin1String("12345")), d.arg(QLatin1String("00007")),
+                           c.arg(QLatin1String("12345")), p.arg(QLatin1String("12345")),
+                           c.arg(QLatin1String("0007")),  p.arg(QLatin1String("0007"))};
+        QTest::newRow("no lot") << QList<int>{0, 0, 0} << QStringList{};
+    }
+    void lotDownloads() {
+        QFETCH(QList<int>, lots);
+        QFETCH(QStringList, expected);
+        const LotAddresses at{
+            "http://web/shtml/", "http://web/img/", "exhibitcard", "carphoto", ".jpg", ".jpg"};
+        QStringList got;
+        for (const LotDownload& x : LotDownloads(at, 123, 0, {lots[0], lots[1], lots[2]}))
+            got.append(QString(QLatin1Char("DCP"[x.what])) + QLatin1Char(' ') + x.url.toString());
+        QCOMPARE(got, expected);
     }
 
     // The connection line: what each reading of the session shows the dealer.

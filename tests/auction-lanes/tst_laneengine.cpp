@@ -295,7 +295,8 @@ void TstLaneEngine::laneEndAndSnapshots() {
 
     RunToEnd(engine);
     QCOMPARE(engine.CurrentPhase(), LaneEngine::Phase::Ended);
-    QCOMPARE(capture.lines.mid(capture.lines.size() - 2), (QList<QByteArray>{"EN:12,0,0,0,0,0,0,0", "AS:9"}));
+    QCOMPARE(capture.lines.mid(capture.lines.size() - 3),
+             (QList<QByteArray>{"EN:12,0,0,0,0,0,0,0", "AS:9", "AP:-1"}));
     QCOMPARE(engine.Snapshot(), (QList<QByteArray>{"AP:-1"}));
     QCOMPARE(engine.Results().size(), 2);
     QCOMPARE(engine.SubmitBid(Bid("1234", 106, 800)), BidOutcome::NotBidding);

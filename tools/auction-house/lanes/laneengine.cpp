@@ -296,6 +296,8 @@ void LaneEngine::EndLane() {
     m_top.clear();
     Emit("EN:" + Num(m_config.siteNumber) + ",0,0,0,0,0,0,0");
     Emit(QByteArrayLiteral("AS:9"));
+    // The lane is over for good: clients following it learn it now, as one joining later does.
+    Emit(QByteArrayLiteral("AP:-1"));
     emit laneEnded(m_config.lane);
 }
 
