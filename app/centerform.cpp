@@ -366,8 +366,9 @@ bool TCenterForm::ConfirmClose() {
         if (!AskMessageDialog(this, QStringLiteral("終了しますか？")))
             return false;
     }
-    AnswerPendingConfirmations();
+    // Closing from here on: a close asked again while the answers wait for a lane goes through.
     m_closing = true;
+    AnswerPendingConfirmations();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString temp = m_services.cacheFolder;
     DeleteFolderContents(temp);

@@ -1,12 +1,18 @@
 // Lot pages and photos as they arrive, and the won-bid reports waiting for the user.
 #include "app/centerform.h"
 #include "app/lotdownloads.h"
+#include "common/pumpwait.h"
 #include "common/texthelpers.h"
 #include "lanes/views/ttrrframe.h"
 
 #include <QFile>
 
 namespace qev {
+
+namespace {
+// How long a close waits for lanes on their way back to take the answers they are owed.
+constexpr int kAnswerWaitMs = 5000;
+} // namespace
 
 void TCenterForm::FetchLotPages(int lane, int site, int e, int n, int f) {
     LaneSession* l = Lane(lane);
@@ -112,9 +118,24 @@ void TCenterForm::Confirm(int lane, int site, int exhibit, int price) {
 }
 
 void TCenterForm::AnswerPendingConfirmations() {
-    for (const auto& c : m_confirmations)
-        m_session->SendConfirmation(c[0], c[1], c[2], c[3], "N");
-    m_confirmations.clear();
+    std::vector<std::array<int, 4>> unsent;
+    const auto sendAll = [this, &unsent] {
+        // Reports shown while waiting are owed an answer as well.
+        unsent.insert(unsent.end(), m_confirmations.begin(), m_confirmations.end());
+        m_confirmations.clear();
+        std::erase_if(unsent, [this](const std::array<int, 4>& c) {
+            const TConnectionStatus status = m_session->LaneStatus(c[0]);
+            return (status == icsConnectedBD || status == icsConnectedNB) &&
+                   m_session->SendConfirmation(c[0], c[1], c[2], c[3], "N");
+        });
+        return unsent.empty();
+    };
+    // A lane on its way back (a cut line, a change of router) gets a moment to take its answers:
+    // an answer owed to the house is not dropped because the dealer closed at the wrong second.
+    if (!sendAll())
+        PumpWait(sendAll, kAnswerWaitMs);
+    for (const auto& c : unsent)
+        m_log.WriteLog(QStringLiteral("Confirmation not sent at close: lane %1 lot %2").arg(c[0]).arg(c[2]));
 }
 
 } // namespace qev

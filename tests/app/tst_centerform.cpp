@@ -199,10 +199,12 @@ private slots:
     void wonBidShowsTheReport();
     void biddingOnBidAndBackToWatching();
     void confirmationsOnceEachAndNoAtClose();
+    void noAtCloseWaitsForALaneComingBack();
     void bidOffCountdownSwitchesBiddingOff();
     void memberClassesThatOnlyWatch_data();
     void memberClassesThatOnlyWatch();
     void photoOfALotThatMovedOnIsDropped();
+    void watchLimitEndsTheSession();
     void watchedNextLotIsMarked();
     void droppedLaneReturnsToLogin();
     void endedSessionEndsTheProgram();
@@ -496,6 +498,29 @@ void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
     QCOMPARE(answered, (QStringList{QStringLiteral("10045"), QStringLiteral("48")}));
 }
 
+void TestCenterForm::noAtCloseWaitsForALaneComingBack() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(WinLot(f, watch, 0, 45));
+    // The lane's line is cut just as the dealer closes; it is back within the close's wait, and
+    // the open report's "N" goes out then instead of being dropped.
+    const quint16 port = lanes.RouterAddress(0, RouterKind::Watch).split(':').value(1).toUShort();
+    watch.Close();
+    watch.DropAll();
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().LaneStatus(0), icsCnctRouter, kWaitMs);
+    QTimer::singleShot(300, &watch, [&watch, port] { watch.Listen(QHostAddress::LocalHost, port); });
+    f.dialogs.answerYes = true;
+    f.window->RequestClose();
+    QVERIFY(!f.window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.startsWith("12,45,"));
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.endsWith(",N"));
+}
+
 void TestCenterForm::bidOffCountdownSwitchesBiddingOff() {
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
@@ -595,6 +620,34 @@ void TestCenterForm::photoOfALotThatMovedOnIsDropped() {
     const TImageHolder* current = f.window->PhotoSlots().Find(12, 50, 0);
     QVERIFY(current);
     QTRY_VERIFY_WITH_TIMEOUT(!current->MainNeedsLoading(), kWaitMs);
+}
+
+void TestCenterForm::watchLimitEndsTheSession() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    HouseConfig c = ScriptedHouse(lanes, true);
+    HouseAccount account;
+    account.id = "1034";
+    account.password = "demo";
+    account.memberClass = "34";
+    c.accounts.append(account);
+    Fixture f;
+    QVERIFY(f.Start(c));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, QStringLiteral("1034")));
+    // A member of this class may follow only a quota of lots while watching: two here. The count
+    // starts when the lanes reach the watch routers, so bidding goes on and off again.
+    f.window->Session().SetLotQuotas(40, 2);
+    Click(f.window->Header().BidOnButton());
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedBD, kWaitMs);
+    f.window->Header().OnBidModeChange(&f.window->Header(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedNB, kWaitMs);
+    QCOMPARE(f.window->WatchCountdown(), 2);
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(EnterLot(f, watch, 0, 45));
+    QVERIFY(f.dialogs.texts.isEmpty());
+    watch.Deliver("EN:12,46,0,0");
+    QTRY_VERIFY_WITH_TIMEOUT(f.dialogs.texts.contains(Shown("切断されました\r終了します")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), kWaitMs);
 }
 
 void TestCenterForm::watchedNextLotIsMarked() {

@@ -278,6 +278,8 @@ void TestSoak::soak() {
             for (const RecordedLine& a : answers)
                 found += a.lane == lane && a.matchesWin && Field(a.payload, 1).toInt() == r.exhibit;
             answeredOnce += found == 1;
+            if (found != 1)
+                qWarning("lot %d of lane %d won at %d answered %d times", r.exhibit, lane, r.price, found);
         }
     }
 
