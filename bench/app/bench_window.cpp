@@ -1,17 +1,20 @@
 // The dealer's window against the local auction house in this process: start until the login
-// screen shows (the notice page served by the house, in the real browser engine); a "PR:" line
-// written on the router's socket until the price is painted on the two-lane screen, beside a
-// bare loopback socket; and the two-lane screen idling with both lanes running (CPU and memory).
+// screen shows (the notice page served by the house, in the real browser engine), beside a bare
+// widget's first paint; a "PR:" line written on the router's socket until the price is painted on
+// the two-lane screen, beside a bare loopback socket carrying the same bytes; and the two-lane
+// screen idling with both lanes running (CPU and memory).
 #include "app/centerform.h"
 #include "app/loginpanel.h"
 #include "app/web/webengineenvironment.h"
 #include "app/web/webenginewebpane.h"
+#include "bench/support/baresocket.h"
 #include "bench/support/paintcounter.h"
 #include "bench/support/percentiles.h"
 #include "common/pumpwait.h"
 #include "common/settingsstore.h"
 #include "lanes/views/tlaneview.h"
 #include "lanes/widgets/qev2016pricepanel.h"
+#include "session/codec/linecodec.h"
 #include "skin/fontsetup.h"
 #include "tools/auction-house/announcedlanes.h"
 #include "tools/auction-house/auctionhouse.h"
@@ -25,6 +28,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
+#include <memory>
 #include <sys/resource.h>
 
 using namespace qev;
@@ -110,6 +115,34 @@ void BM_StartToLoginScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToLoginScreen)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The start's anchor: a bare top-level widget of the window's size, shown until its first paint.
+// Runs after the start so that both meet an initialised platform and font database.
+void BM_BareWidgetToFirstPaint(benchmark::State& state) {
+    std::vector<double> us;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto widget = std::make_unique<QWidget>();
+        PaintCounter counter;
+        widget->installEventFilter(&counter);
+        widget->resize(1280, 1024);
+        widget->show();
+        while (counter.paints == 0) {
+            if (t.elapsed() > kWaitMs) {
+                state.SkipWithError("no paint");
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        us.push_back(double(t.nsecsElapsed()) / 1000.0);
+        state.PauseTiming();
+        widget.reset();
+        state.ResumeTiming();
+    }
+    Percentiles(state, us);
+}
+BENCHMARK(BM_BareWidgetToFirstPaint)->Iterations(200)->Unit(benchmark::kMillisecond);
+
 void BM_PriceLineToPixels(benchmark::State& state) {
     AuctionLanes lanes;
     if (!lanes.OpenScripted(Scenario{}, 2)) {
@@ -144,6 +177,13 @@ void BM_PriceLineToPixels(benchmark::State& state) {
     Percentiles(state, us);
 }
 BENCHMARK(BM_PriceLineToPixels)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The price line's anchor: the bytes the router writes for one "PR:" line, over a bare loopback
+// socket, written and read whole.
+void BM_BareSocketOneWay(benchmark::State& state) {
+    BareSocketOneWay(state, LineScramble("PR:12,45,1001,2,4,2002,,") + '\r');
+}
+BENCHMARK(BM_BareSocketOneWay)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 double CpuSeconds() {
     rusage u{};
