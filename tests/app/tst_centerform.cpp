@@ -153,6 +153,9 @@ void Click(TResButton* b) {
 
 // The lane's router puts a lot on the block; true once its record is on screen.
 bool EnterLot(Fixture& f, LaneRouter& router, int lane, int exhibit) {
+    // A router sends lane lines to a client once it has read the client's greeting.
+    if (!QTest::qWaitFor([&] { return !router.Members().isEmpty(); }, kWaitMs))
+        return false;
     router.Deliver("EN:12," + QByteArray::number(exhibit) + ",0,0");
     return QTest::qWaitFor(
         [&] { return f.window->Session().LaneExhibit(lane) == exhibit && f.window->IsLotShown(lane); },
@@ -607,6 +610,7 @@ void TestCenterForm::photoOfALotThatMovedOnIsDropped() {
     // Lot 45's photo comes late, after the lane has moved on to lot 50.
     f.house->Web()->SetFaults({{WebFault::Slow, QStringLiteral("carphoto/0045"), 1}});
     LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
     watch.Deliver("EN:12,45,46,47");
     QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().LaneExhibit(0), 45, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(f.house->Web()->RequestCount(QStringLiteral("carphoto/0045")) == 1, kWaitMs);
@@ -657,6 +661,7 @@ void TestCenterForm::watchedNextLotIsMarked() {
     QVERIFY(f.Start(ScriptedHouse(lanes, true)));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
     LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
     watch.Deliver("EN:12,45,46,47");
     TLaneView& view = f.View(0, false);
     QTRY_VERIFY_WITH_TIMEOUT(!view.LblNextShamei().Text().isEmpty(), kWaitMs);
