@@ -7,9 +7,11 @@
 #include "common/clock.h"
 #include "session/codec/linecodec.h"
 #include "session/procsdm.h"
+#include "tests/session/fixedfacts.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 using namespace qev;
 
@@ -20,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     ManualClock clock;
     ScopedClock scoped(clock);
-    TProcsDm dm;
+    // Pinned machine facts: reading the real ones from the system is most of a run's time, and
+    // none of it comes from the wire.
+    TProcsDm dm(std::make_unique<FixedFacts>());
     dm.SetMemberNumber("1234");
     dm.SignIn("127.0.0.1:1", LineCipher("1234"), LineCipher("pw"));
     dm.ReceiveSignIn(LineCipher("AN:12,2|") + '\r');
