@@ -8,8 +8,7 @@ target_compile_definitions(qev_settings INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_URL_CAST_FROM_STRING
   QT_USE_QSTRINGBUILDER
-  QEV_VERSION="${PROJECT_VERSION}"
-  QEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  QEV_VERSION="${PROJECT_VERSION}")
 
 if(QEV_SANITIZE)
   set(_qev_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
