@@ -117,6 +117,7 @@ void TProcsDm::CloseAll() {
     TimeSingIn->stop();
     CloseSignInChannel();
     m_signInBuffer.Clear();
+    m_heldAlarmLists.clear();
     // Lines already read belong to the session that ends here.
     for (LaneChannel* ch : m_lanes)
         ch->DropReceived();

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QMap>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -234,7 +235,9 @@ private:
     LotAnnouncement ReadLotAnnouncement(LaneChannel& ch, const QByteArray& payload);
     bool HandlePrice(LaneChannel& ch, const QByteArray& payload, int& prices);
     bool NewerPriceWaiting(const LaneChannel& ch, const PriceRecord& price) const;
-    bool HandleAlarmList(const QByteArray& payload);
+    bool HandleAlarmList(const QByteArray& payload, bool fromDataChannel);
+    // Data-channel alarm lists that came before their lane existed, applied once it does.
+    bool ApplyHeldAlarmLists();
     bool LaneStillThere(quint64 generation) const { return generation == m_laneGeneration; }
 
     // Sign-in channel messages; false stops reading the rest of the piece.
@@ -302,6 +305,9 @@ private:
     int m_currentSiteNumber = 0;
     int m_laneCount = -1;
     std::vector<LaneChannel*> m_lanes; // children of this
+    // The data channel opens at the first tick in session, often before the lanes are built; the
+    // server repeats its lists only with the keep-alive, 17 s later. Keyed by lane index, bounded.
+    QMap<int, QByteArray> m_heldAlarmLists;
     quint64 m_laneGeneration = 0;
     TRouterType m_routerKind = rcNone;
     int m_laneDeadlineSeconds = 15;

@@ -7,7 +7,7 @@ void TProcsDm::HandleDataMessage(const QByteArray& line) {
     const QByteArray code = line.left(2);
     const QByteArray payload = line.mid(3);
     if (code == "AM")
-        HandleAlarmList(payload);
+        HandleAlarmList(payload, true);
     else if (code == "NI")
         Fire(OnInformation, payload);
 }

@@ -23,6 +23,8 @@ constexpr size_t kPendingLimit = 65536;
 constexpr qint64 kEnRepeatMs = 2000;
 constexpr int kBacklogJumpThreshold = 27000;
 constexpr int kBacklogJumpLockMs = 149;
+// Alarm lists held for lanes not built yet: a site has a handful of lanes, not more.
+constexpr int kMaxHeldAlarmLanes = 16;
 
 // Whole milliseconds, rounded down and held inside int (a hostile time stamp can be anything).
 int WholeMs(double ms) {
@@ -171,7 +173,7 @@ bool TProcsDm::HandleLaneMessage(LaneChannel& ch, const LaneLine& line, int& pri
         return alive();
     }
     if (code == "AM") {
-        HandleAlarmList(p);
+        HandleAlarmList(p, false);
         return alive();
     }
     return true;
@@ -319,13 +321,28 @@ bool TProcsDm::HandlePrice(LaneChannel& ch, const QByteArray& payload, int& pric
     return alive();
 }
 
-bool TProcsDm::HandleAlarmList(const QByteArray& payload) {
+bool TProcsDm::HandleAlarmList(const QByteArray& payload, bool fromDataChannel) {
     AlarmList list = ParseAlarmList(payload, m_memberNumberValue);
     LaneChannel* ch = LaneAt(list.lane);
-    if (!ch)
+    if (!ch) {
+        if (fromDataChannel && m_lanes.empty() && list.lane >= 0 && list.lane < kMaxHeldAlarmLanes)
+            m_heldAlarmLists.insert(list.lane, payload);
         return true;
+    }
     ch->alarms = std::move(list.items);
     return Fire(OnAlarmList, list.lane, ch->alarms);
+}
+
+bool TProcsDm::ApplyHeldAlarmLists() {
+    QMap<int, QByteArray> held;
+    held.swap(m_heldAlarmLists);
+    const std::weak_ptr<int> life = m_life;
+    const quint64 generation = m_laneGeneration;
+    for (const QByteArray& payload : std::as_const(held)) {
+        if (!HandleAlarmList(payload, true) || life.expired() || !LaneStillThere(generation))
+            return false;
+    }
+    return true;
 }
 
 // Per-lane values.

@@ -60,7 +60,9 @@ void TProcsDm::BuildLaneChannels(int n) {
         connect(ch->TmProcessing, &QTimer::timeout, this, [this, ch] { TmProcessingTimer(ch->Lane); });
         m_lanes.push_back(ch);
     }
-    Fire(OnLaneCountChanged, n);
+    if (!Fire(OnLaneCountChanged, n))
+        return;
+    ApplyHeldAlarmLists();
 }
 
 void TProcsDm::FreeLaneChannels() {

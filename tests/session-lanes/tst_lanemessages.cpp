@@ -30,14 +30,15 @@ struct Fixture {
     std::unique_ptr<TProcsDm> dm = std::make_unique<TProcsDm>(std::make_unique<FixedFacts>());
     QByteArrayList events;
 
-    explicit Fixture(int lanes = 2, bool inSession = false) {
+    explicit Fixture(int lanes = 2, bool inSession = false, bool selectSite = true) {
         dm->SetMemberNumber("1234");
         if (!dm->SignIn("127.0.0.1:1", LineCipher("1234"), LineCipher("pw")))
             qFatal("sign-in did not start");
         dm->ReceiveSignIn(SignInWire("AN:12," + QByteArray::number(lanes) + '|'));
         if (inSession)
             dm->ReceiveSignIn(SignInWire("SV:"));
-        dm->SelectSite("QEV");
+        if (selectSite)
+            dm->SelectSite("QEV");
         Record();
     }
     void Add(const QByteArray& e) { events.append(e); }
@@ -129,6 +130,8 @@ private slots:
     void alarmLists_data();
     void alarmLists();
     void dataChannelMessages();
+    void dataChannelListsBeforeTheLanes_data();
+    void dataChannelListsBeforeTheLanes();
     void handlerMayDestroyTheModuleMidPass();
     void handlerMayRebuildTheLanesMidPass();
     void handlerMayClearTheSessionOnALaneNotice();
@@ -527,6 +530,39 @@ void TestLaneMessages::dataChannelMessages() {
     QCOMPARE(f.events, (QByteArrayList{"info A|B|C", "alarms 1 200,x"}));
     QCOMPARE(f.dm->LaneAlarms(1).size(), 1);
     QCOMPARE(f.dm->LaneAlarms(1).first().text, QByteArray("200,x"));
+}
+
+void TestLaneMessages::dataChannelListsBeforeTheLanes_data() {
+    QTest::addColumn<QByteArray>("before"); // data-channel bytes before the site is chosen
+    QTest::addColumn<bool>("closed");       // the session ends before the site is chosen
+    QTest::addColumn<QByteArrayList>("expected");
+    const QByteArray a0 = Lane("AM:0,105\x01"
+                               "a\x01"
+                               "1234");
+    const QByteArray b1 = Lane("AM:1,200\x01"
+                               "x\x01");
+    QTest::newRow("both lanes' lists wait for their lanes")
+        << (b1 + a0) << false << QByteArrayList{"alarms 0 105,a*", "alarms 1 200,x"};
+    QTest::newRow("the newest list of a lane wins") << (a0 + Lane("AM:0,106\x01"
+                                                                  "b\x01"))
+                                                    << false << QByteArrayList{"alarms 0 106,b"};
+    QTest::newRow("a lane the site does not have stays ignored") << Lane("AM:2,300\x01"
+                                                                         "z\x01")
+                                                                 << false << QByteArrayList{};
+    QTest::newRow("nothing outlives the session") << a0 << true << QByteArrayList{};
+}
+
+void TestLaneMessages::dataChannelListsBeforeTheLanes() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, closed);
+    QFETCH(QByteArrayList, expected);
+    Fixture f(2, true, false);
+    f.dm->ReceiveData(before);
+    QVERIFY(f.Only("alarms").isEmpty());
+    if (closed)
+        f.dm->CloseAll();
+    f.dm->SelectSite("QEV");
+    QCOMPARE(f.Only("alarms"), expected);
 }
 
 void TestLaneMessages::handlerMayDestroyTheModuleMidPass() {
