@@ -10,6 +10,7 @@
 #include "bench/support/baresocket.h"
 #include "bench/support/paintcounter.h"
 #include "bench/support/percentiles.h"
+#include "bench/support/spinwait.h"
 #include "common/pumpwait.h"
 #include "common/settingsstore.h"
 #include "lanes/views/tlaneview.h"
@@ -127,12 +128,9 @@ void BM_BareWidgetToFirstPaint(benchmark::State& state) {
         widget->installEventFilter(&counter);
         widget->resize(1280, 1024);
         widget->show();
-        while (counter.paints == 0) {
-            if (t.elapsed() > kWaitMs) {
-                state.SkipWithError("no paint");
-                return;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&counter] { return counter.paints > 0; }, kWaitMs)) {
+            state.SkipWithError("no paint");
+            return;
         }
         us.push_back(double(t.nsecsElapsed()) / 1000.0);
         state.PauseTiming();
@@ -157,9 +155,17 @@ void BM_PriceLineToPixels(benchmark::State& state) {
         return;
     }
     LaneRouter& router = lanes.Router(0, RouterKind::Watch);
+    // A router sends lane lines to a client only once it has read the client's greeting.
+    if (!PumpWait([&router] { return !router.Members().isEmpty(); }, kWaitMs)) {
+        state.SkipWithError("the router never heard from the client");
+        return;
+    }
     router.Deliver("EN:12,45,46,47");
     auto& view = static_cast<TLaneView&>(stage.window->TwoLaneViewOf(0));
-    PumpWait([&view] { return view.ExhibitNo == 45; }, kWaitMs);
+    if (!PumpWait([&view] { return view.ExhibitNo == 45; }, kWaitMs)) {
+        state.SkipWithError("the lot never reached the screen");
+        return;
+    }
     PaintCounter probe;
     view.PricePanel().installEventFilter(&probe);
     int price = 1000;
@@ -170,8 +176,11 @@ void BM_PriceLineToPixels(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         router.Deliver("PR:12,45," + QByteArray::number(price) + ",2,4,2002,,");
-        while (view.PricePanel().Value() != price || probe.paints == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&] { return view.PricePanel().Value() == price && probe.paints != before; },
+                      kWaitMs)) {
+            state.SkipWithError("a price was never painted");
+            return;
+        }
         us.push_back(double(t.nsecsElapsed()) / 1000.0);
     }
     Percentiles(state, us);

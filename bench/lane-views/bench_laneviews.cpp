@@ -4,6 +4,7 @@
 #include "bench/support/baresocket.h"
 #include "bench/support/paintcounter.h"
 #include "bench/support/percentiles.h"
+#include "bench/support/spinwait.h"
 #include "common/pumpwait.h"
 #include "lanes/views/laneviewimages.h"
 #include "lanes/views/twin1of2.h"
@@ -103,8 +104,10 @@ void BM_BidPressToRouter(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         bid.Press(centre);
-        while (!read)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&read] { return read; })) {
+            state.SkipWithError("the bid never reached the router");
+            return;
+        }
         us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
         state.PauseTiming();
         bid.ReleaseAt(centre);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <csetjmp>
 #include <cstdio>
@@ -154,8 +155,15 @@ void BM_NewLotThreeDownloads(benchmark::State& state) {
         fetch.QueueDetail(site, drawn, 0, detail, 0);
         fetch.QueuePhoto(site, drawn, 1, QStringLiteral(".jpg"), card, 0);
         fetch.QueuePhoto(site, drawn, 0, QStringLiteral(".jpg"), photo, 0);
-        while (done < 3)
+        QTimer limit; // wakes the blocking wait below when a download never ends
+        limit.setSingleShot(true);
+        limit.start(30000);
+        while (done < 3 && limit.isActive())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (done < 3) {
+            state.SkipWithError("a download never finished");
+            return;
+        }
 
         state.PauseTiming();
         QFile::remove(fetch.DetailFileName(site, drawn, 0));

@@ -3,6 +3,7 @@
 // router's read, each beside a bare QTcpSocket carrying the same bytes one way.
 #include "bench/support/baresocket.h"
 #include "bench/support/percentiles.h"
+#include "bench/support/spinwait.h"
 #include "common/clock.h"
 #include "common/pumpwait.h"
 #include "session/codec/linecodec.h"
@@ -54,7 +55,8 @@ void BM_ProcessLanePrice(benchmark::State& state) {
         wire += LineScramble(PriceLine(i)) + '\r';
     for (auto _ : state) {
         dm.ReceiveLane(0, wire);
-        while (dm.LaneCount() > 0 && fired % kLines != 0)
+        // Five prices a pass at least; a pass that leaves prices waiting forever loses them.
+        for (int pass = 0; pass <= kLines && dm.LaneCount() > 0 && fired % kLines != 0; ++pass)
             dm.TmProcessingTimer(0);
         if (fired % kLines != 0)
             state.SkipWithError("prices lost");
@@ -115,8 +117,10 @@ void BM_RouterPriceToEvent(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         router.Deliver(PriceLine(i++));
-        while (!fired)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&fired] { return fired; })) {
+            state.SkipWithError("a price never reached the session");
+            return;
+        }
         us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
     }
     Percentiles(state, us);
@@ -146,14 +150,18 @@ void BM_SendBidToRouter(benchmark::State& state) {
             state.SkipWithError("bid refused");
             return;
         }
-        while (!read)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&read] { return read; })) {
+            state.SkipWithError("the bid never reached the router");
+            return;
+        }
         us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
         // The bid's report reaches the in-process data server outside the timed window, as it
         // would reach a data server elsewhere: the next bid starts on a quiet loop, like the
         // bare socket's writes.
-        while (s.house->Data().ReceivedLines().size() == reports)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&] { return s.house->Data().ReceivedLines().size() != reports; })) {
+            state.SkipWithError("the bid's report never reached the data server");
+            return;
+        }
         reports = s.house->Data().ReceivedLines().size();
         if (s.lanes.Recorder().Lines().size() > 1000)
             s.lanes.Recorder().Clear();

@@ -1,6 +1,7 @@
 #include "bench/support/baresocket.h"
 
 #include "bench/support/percentiles.h"
+#include "bench/support/spinwait.h"
 #include "common/pumpwait.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,10 @@ void BareSocketOneWay(benchmark::State& state, const QByteArray& bytes) {
         QElapsedTimer t;
         t.start();
         client.write(bytes);
-        while (got.size() < bytes.size() || got.back() != last)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!SpinWait([&] { return got.size() >= bytes.size() && got.back() == last; }, kWaitMs)) {
+            state.SkipWithError("the bytes never arrived");
+            return;
+        }
         us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
     }
     Percentiles(state, us);

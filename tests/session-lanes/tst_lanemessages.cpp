@@ -373,9 +373,10 @@ void TestLaneMessages::newerPriceNeverHidesAChangeOfStanding() {
         piece += "PR:12,105," + QByteArray::number(p) + ",2,4,0000,,\r";
     piece += "PR:12,105,1033,2,6,1234,,\rPR:12,105,1036,2,6,0000,,\rPR:12,105,1036,1,0,0000,0000,";
     f.dm->ReceiveLane(0, Lane(piece));
-    while (f.Only("price 0 105,1036,1").isEmpty()) {
+    // Five prices a pass at least: a price still missing after as many passes as lines was lost.
+    for (int pass = 0; pass < 20 && f.Only("price 0 105,1036,1").isEmpty(); ++pass)
         f.dm->TmProcessingTimer(0);
-    }
+    QVERIFY(!f.Only("price 0 105,1036,1").isEmpty());
     const QByteArrayList prices = f.Only("price");
     // The first of the lot, the last of the floor run and every change of standing are announced.
     QCOMPARE(prices.first(), QByteArray("price 0 105,1000,2,4,0000,"));

@@ -104,7 +104,14 @@ int RunSessionCommand(ToolContext& context) {
         context.err.write("qev-tool session: cannot sign in to " + args.server + " (HOST:PORT expected)\n");
         return 2;
     }
-    PumpWait([&] { return dm.State() == ssOffline || dm.State() == ssInSession; });
+    // The module gives up by itself at its sign-in deadline; this bound only guards against a
+    // session that neither signs in nor gives up.
+    constexpr int kSignInOutcomeMs = 60000;
+    if (!PumpWait([&] { return dm.State() == ssOffline || dm.State() == ssInSession; }, kSignInOutcomeMs)) {
+        context.err.write("qev-tool session: no sign-in outcome from " + args.server + " within 60 s\n");
+        dm.CloseAll();
+        return 2;
+    }
     if (dm.State() != ssInSession)
         return refused();
     dm.SelectSite(dm.FirstSiteName());
