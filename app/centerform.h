@@ -2,6 +2,7 @@
 
 #include "app/appconfig.h"
 #include "app/lanesession.h"
+#include "app/secretstore.h"
 #include "app/windowsize.h"
 #include "audio/device/effectvoice.h"
 #include "common/logfile.h"
@@ -61,6 +62,7 @@ public:
         QString cacheFolder;                // lot files and pictures; the user's cache when empty
         std::optional<int> ownBuild;        // the build the setup server is asked about; ours when unset
         std::function<bool(const QUrl&)> openUrl; // the desktop's URL opener when empty
+        std::unique_ptr<SecretStore> keyring; // the saved password's keyring; the user store alone when null
     };
 
     explicit TCenterForm(Services services, QWidget* parent = nullptr);

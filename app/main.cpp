@@ -2,6 +2,7 @@
 // launch sequence, then the login screen.
 #include "app/centerform.h"
 #include "app/instancelock.h"
+#include "app/keychainsecretstore.h"
 #include "app/messagedialogs.h"
 #include "app/web/webengineenvironment.h"
 #include "app/web/webenginewebpane.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
         return std::make_unique<QtAudioDevice>();
     };
     services.effectVoices = QtEffectVoice::Factory();
+    services.keyring =
+        std::make_unique<KeychainSecretStore>(QStringLiteral("QEV2016"), QStringLiteral("password"));
     services.screen =
         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 1024);
     TCenterForm window(std::move(services));
