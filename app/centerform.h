@@ -13,6 +13,7 @@
 #include "lanes/views/laneviewimages.h"
 #include "lanes/views/ttrrframe.h"
 #include "session/procsdm.h"
+#include "skin/skinimages.h"
 
 #include <QWidget>
 #include <array>
@@ -239,7 +240,7 @@ private:
     std::unique_ptr<SoundEffects> m_effects;
     std::unique_ptr<WebPane> m_loginBrowser;
     std::unique_ptr<WebPane> m_alarmBrowser;
-    TPhotoSlotPool m_photos;
+    TPhotoSlotPool m_photos{ScreenArtworkRatio()}; // photos at the screen's physical size
     TLotImageLoader m_imageLoader{m_photos};
     TLaneStatusBoard m_laneInfo;
     std::vector<std::array<int, 4>> m_confirmations;
