@@ -42,10 +42,13 @@ void SaveCredentials(QSettings& user, const Credentials& c, SecretStore* keyring
             user.setValue(Key(UserKeys::Password), QString::fromLatin1(LineCipher(c.password.toUtf8())));
         user.setValue(Key(UserKeys::RegisterPassword), true);
     } else {
+        // The keyring is asked only when something was saved, so a login with the box unticked
+        // never waits for a keyring.
+        const bool wasSaved = user.contains(Key(UserKeys::RegisterPassword));
         user.remove(Key(UserKeys::Id));
         user.remove(Key(UserKeys::Password));
         user.remove(Key(UserKeys::RegisterPassword));
-        if (keyring)
+        if (keyring && wasSaved)
             keyring->Remove();
     }
     user.sync();

@@ -22,7 +22,8 @@ struct Credentials {
 // is used.
 Credentials LoadCredentials(QSettings& user, SecretStore* keyring = nullptr);
 // Ticked: keeps ID and password, moving a password saved in the user store into the keyring;
-// unticked: removes them from both. "sp" records the box either way.
+// unticked: removes them from both (the keyring only when something was saved). "sp" records
+// the box either way.
 void SaveCredentials(QSettings& user, const Credentials& credentials, SecretStore* keyring = nullptr);
 
 } // namespace qev
