@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
     QevApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qevreal"));
     QApplication::setApplicationDisplayName(ApplicationTitle());
+    // The installed desktop entry, so the desktop matches the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.qev.qevreal"));
     const InstanceLock instance;
     if (!instance.Acquired())
         return 0; // a second start ends silently
