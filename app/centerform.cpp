@@ -224,7 +224,7 @@ void TCenterForm::SetScreen(TScreenKind kind) {
         m_header->SetBidMode(false);
         ShowLaneMessage(mtNone, -1);
         m_login->ShowCover(false);
-        const Credentials saved = LoadCredentials(m_services.settings->user());
+        const Credentials saved = LoadCredentials(m_services.settings->user(), m_services.keyring.get());
         m_login->SetTicked(saved.ticked);
         m_login->EdtLoginID().setText(saved.id);
         m_login->EdtLoginPassword().setText(saved.password);

@@ -2,6 +2,7 @@
 
 #include "app/appconfig.h"
 #include "app/lanesession.h"
+#include "app/secretstore.h"
 #include "app/windowsize.h"
 #include "audio/device/effectvoice.h"
 #include "common/logfile.h"
@@ -12,6 +13,7 @@
 #include "lanes/views/laneviewimages.h"
 #include "lanes/views/ttrrframe.h"
 #include "session/procsdm.h"
+#include "skin/skinimages.h"
 
 #include <QWidget>
 #include <array>
@@ -61,6 +63,7 @@ public:
         QString cacheFolder;                // lot files and pictures; the user's cache when empty
         std::optional<int> ownBuild;        // the build the setup server is asked about; ours when unset
         std::function<bool(const QUrl&)> openUrl; // the desktop's URL opener when empty
+        std::unique_ptr<SecretStore> keyring; // the saved password's keyring; the user store alone when null
     };
 
     explicit TCenterForm(Services services, QWidget* parent = nullptr);
@@ -237,7 +240,7 @@ private:
     std::unique_ptr<SoundEffects> m_effects;
     std::unique_ptr<WebPane> m_loginBrowser;
     std::unique_ptr<WebPane> m_alarmBrowser;
-    TPhotoSlotPool m_photos;
+    TPhotoSlotPool m_photos{ScreenArtworkRatio()}; // photos at the screen's physical size
     TLotImageLoader m_imageLoader{m_photos};
     TLaneStatusBoard m_laneInfo;
     std::vector<std::array<int, 4>> m_confirmations;

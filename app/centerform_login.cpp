@@ -114,7 +114,8 @@ void TCenterForm::FinishLogin() {
     if (m_alarmBrowser)
         m_alarmBrowser->Navigate(QUrl(m_config.AlarmUrlFor(m_userId)), kNavigateFresh);
     SaveCredentials(m_services.settings->user(),
-                    {m_login->Ticked(), m_login->EdtLoginID().text(), m_login->EdtLoginPassword().text()});
+                    {m_login->Ticked(), m_login->EdtLoginID().text(), m_login->EdtLoginPassword().text()},
+                    m_services.keyring.get());
     m_oneLaneShowsA = true;
     SetScreen(scAuction);
 }

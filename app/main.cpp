@@ -2,6 +2,7 @@
 // launch sequence, then the login screen.
 #include "app/centerform.h"
 #include "app/instancelock.h"
+#include "app/keychainsecretstore.h"
 #include "app/messagedialogs.h"
 #include "app/web/webengineenvironment.h"
 #include "app/web/webenginewebpane.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     QevApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qevreal"));
     QApplication::setApplicationDisplayName(ApplicationTitle());
+    // The installed desktop entry, so the desktop matches the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.qev.qevreal"));
     const InstanceLock instance;
     if (!instance.Acquired())
         return 0; // a second start ends silently
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
         return std::make_unique<QtAudioDevice>();
     };
     services.effectVoices = QtEffectVoice::Factory();
+    services.keyring =
+        std::make_unique<KeychainSecretStore>(QStringLiteral("QEV2016"), QStringLiteral("password"));
     services.screen =
         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 1024);
     TCenterForm window(std::move(services));

@@ -2,10 +2,14 @@
 
 namespace qev {
 
-TImageHolder::TImageHolder()
-    : m_main(MainSize, QImage::Format_RGB888)
-    , m_thumbnail(ThumbnailSize, QImage::Format_RGB888)
+TImageHolder::TImageHolder(int ratio)
+    : m_ratio(qBound(1, ratio, 4))
+    , m_main(MainSize * m_ratio, QImage::Format_RGB888)
+    , m_thumbnail(ThumbnailSize * m_ratio, QImage::Format_RGB888)
     , m_large(LargeSize, QImage::Format_RGB888) {
+    // The card is a crop of its source in source pixels; the view scales it to the screen.
+    m_main.setDevicePixelRatio(m_ratio);
+    m_thumbnail.setDevicePixelRatio(m_ratio);
     ClearMain();
     ClearLarge();
 }

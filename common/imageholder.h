@@ -7,7 +7,9 @@
 namespace qev {
 
 // One photo slot: the pictures of one lot of one lane, already scaled for the views.
-// The images keep their sizes for the slot's whole life; loaders copy into them.
+// The images keep their sizes for the slot's whole life; loaders copy into them. The sizes are
+// logical; on a dense screen the slot holds `ratio` times the pixels (device pixel ratio set),
+// so photos are scaled from their sources straight to the physical size.
 class TImageHolder {
 public:
     static constexpr QSize MainSize{430, 322};
@@ -16,7 +18,8 @@ public:
     // 12632256 as a Windows colour value: silver.
     static constexpr QRgb ClearColour = 0xFFC0C0C0;
 
-    TImageHolder();
+    explicit TImageHolder(int ratio = 1);
+    int Ratio() const { return m_ratio; }
 
     // The car photo (main and thumbnail) and the exhibit card (large).
     QImage& Main() { return m_main; }
@@ -50,6 +53,7 @@ public:
     void SetLastUse(qint64 ms) { m_lastUse = ms; }
 
 private:
+    int m_ratio = 1;
     QImage m_main;
     QImage m_thumbnail;
     QImage m_large;

@@ -31,8 +31,12 @@ SettingsStore::Paths SettingsStore::defaultPaths() {
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return {QDir(exeDir).filePath(exeName + QStringLiteral(".ini")),
-            QDir(configDir).filePath(QStringLiteral("QEV2016/QEV2016.ini"))};
+    // QEV_SYSCONF_FROM_BIN: the system configuration folder relative to the installed program's
+    // folder ("../../etc" for /usr/bin and /etc).
+    return {
+        QDir(exeDir).filePath(exeName + QStringLiteral(".ini")),
+        QDir(configDir).filePath(QStringLiteral("QEV2016/QEV2016.ini")),
+        QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(QEV_SYSCONF_FROM_BIN "/qevreal/qevreal.ini")))};
 }
 
 SettingsStore::SettingsStore(Paths paths)
@@ -46,7 +50,17 @@ bool SettingsStore::usesIniBesideExecutable() const {
     return !m_paths.iniBesideExecutable.isEmpty() && QFileInfo(m_paths.iniBesideExecutable).isFile();
 }
 
+bool SettingsStore::usesSystemFile() const {
+    return !usesIniBesideExecutable() && !m_paths.systemFile.isEmpty() &&
+           QFileInfo(m_paths.systemFile).isFile();
+}
+
 QSettings& SettingsStore::config() {
+    if (usesSystemFile()) {
+        if (!m_system)
+            m_system = std::make_unique<QSettings>(m_paths.systemFile, QSettings::IniFormat);
+        return *m_system;
+    }
     if (!usesIniBesideExecutable())
         return user();
     if (!m_ini)

@@ -8,12 +8,14 @@ namespace qev {
 bool TLotImageLoader::LoadCarPhoto(TImageHolder& slot, const QImage& decoded) {
     if (decoded.isNull())
         return false;
-    const QImage main =
-        decoded.scaled(TImageHolder::MainSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The slot's own sizes: the physical size on a dense screen.
+    const QImage main = decoded.scaled(slot.Main().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage thumb =
-        main.scaled(TImageHolder::ThumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        main.scaled(slot.Thumbnail().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     slot.Main() = main.convertToFormat(QImage::Format_RGB888);
     slot.Thumbnail() = thumb.convertToFormat(QImage::Format_RGB888);
+    slot.Main().setDevicePixelRatio(slot.Ratio());
+    slot.Thumbnail().setDevicePixelRatio(slot.Ratio());
     slot.SetMainLoaded();
     return true;
 }
@@ -40,7 +42,7 @@ TImageHolder& TLotImageLoader::LoadLotImage(int lane, int kind, const QString& p
     }
     if (kind == CarPhoto && slot.MainNeedsLoading()) {
         TJpegDecoder::Request request;
-        request.atLeast = TImageHolder::MainSize;
+        request.atLeast = slot.Main().size();
         LoadCarPhoto(slot, m_decoder.DecodeFile(path, request));
     } else if (kind == ExhibitCard && slot.LargeNeedsLoading()) {
         TJpegDecoder::Request request;

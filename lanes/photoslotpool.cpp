@@ -4,6 +4,11 @@
 
 namespace qev {
 
+TPhotoSlotPool::TPhotoSlotPool(int ratio) {
+    if (ratio != 1)
+        m_slots.fill(TImageHolder(ratio));
+}
+
 void TPhotoSlotPool::Touch(TImageHolder& slot) {
     // Strictly increasing stamps keep the order of uses within one millisecond (or under a
     // clock that stands still) well defined.

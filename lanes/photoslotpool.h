@@ -12,6 +12,9 @@ class TPhotoSlotPool {
 public:
     static constexpr int SlotCount = 20;
 
+    // Slots for a screen of this pixel ratio (1, or 2 on a dense screen).
+    explicit TPhotoSlotPool(int ratio = 1);
+
     // The slot holding (site, lot, lane), unchanged; otherwise a cleared slot given that key.
     // Either way its last-use time becomes now.
     TImageHolder& AcquireImageHolder(int site, int lot, int lane);

@@ -1,5 +1,7 @@
 #include "skin/qev2016grespanel.h"
 
+#include "skin/skinimages.h"
+
 #include <QPainter>
 
 namespace qev {
@@ -32,12 +34,13 @@ void TQEV2016GResPanel::SetColor(const QColor& color) {
 void TQEV2016GResPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect window(QPoint(m_sourceX, m_sourceY), size());
-    const QRect source = m_image.isNull() ? QRect() : window.intersected(m_image.rect());
+    const QRect source =
+        m_image.isNull() ? QRect() : window.intersected(QRect(QPoint(0, 0), LogicalSize(m_image)));
     // Whatever the image does not cover (no image, or a window past its edge) shows the colour.
     if (source != window)
         p.fillRect(rect(), m_color);
     if (!source.isEmpty())
-        p.drawImage(source.topLeft() - window.topLeft(), m_image, source);
+        DrawLogical(p, source.topLeft() - window.topLeft(), m_image, source);
 }
 
 } // namespace qev

@@ -1,5 +1,6 @@
 #include "skin/qev2016jpanel.h"
 
+#include "skin/skinimages.h"
 #include "skin/textimage.h"
 
 #include <QEvent>
@@ -59,8 +60,7 @@ void TQEV2016JPanel::SetTextTop(int top) {
 void TQEV2016JPanel::SetAutoSizeToText(bool on) {
     m_autoSize = on;
     if (on) {
-        const QImage image = TextImage();
-        resize(image.width(), image.height());
+        resize(LogicalSize(TextImage()));
     }
     update();
 }
@@ -81,11 +81,11 @@ void TQEV2016JPanel::SetFontColor(const QColor& color) {
 }
 
 QImage TQEV2016JPanel::TextImage() const {
-    return BuildTextImage(m_text, font(), m_charExtra, m_fontColor, m_color);
+    return BuildTextImage(m_text, font(), m_charExtra, m_fontColor, m_color, devicePixelRatioF());
 }
 
 QPoint TQEV2016JPanel::TextPosition() const {
-    const int imageWidth = TextImage().width();
+    const int imageWidth = LogicalSize(TextImage()).width();
     int x = 0;
     if (m_alignment == AlignRight)
         x = width() - imageWidth;
@@ -103,9 +103,9 @@ void TQEV2016JPanel::paintEvent(QPaintEvent*) {
     if (HasBackImage()) {
         const QPoint from = m_backFromOrigin ? QPoint(0, 0) : pos();
         p.fillRect(rect(), m_color);
-        const QRect source = QRect(from, size()).intersected(m_backImage.rect());
+        const QRect source = QRect(from, size()).intersected(QRect(QPoint(0, 0), LogicalSize(m_backImage)));
         if (!source.isEmpty())
-            p.drawImage(source.topLeft() - from, m_backImage, source);
+            DrawLogical(p, source.topLeft() - from, m_backImage, source);
     } else {
         p.fillRect(rect(), m_color);
     }

@@ -1,5 +1,6 @@
 #include "skin/qev2016panel.h"
 
+#include "skin/skinimages.h"
 #include "skin/textimage.h"
 
 #include <QEvent>
@@ -60,7 +61,7 @@ void TQEV2016Panel::SetBorderWidth(int width) {
 
 void TQEV2016Panel::SetTextOffset(int offset) {
     m_textOffset = offset;
-    if (TextImage().width() > width())
+    if (LogicalSize(TextImage()).width() > width())
         update();
 }
 
@@ -93,9 +94,10 @@ int TQEV2016Panel::TextTop() {
 }
 
 void TQEV2016Panel::Layout() {
-    m_textImage = BuildTextImage(m_text, font(), m_charExtra, m_fontColor, m_color);
-    if (m_textImage.width() > width())
-        m_textImage = BuildTextImage(m_text + m_separator, font(), m_charExtra, m_fontColor, m_color);
+    const qreal ratio = devicePixelRatioF();
+    m_textImage = BuildTextImage(m_text, font(), m_charExtra, m_fontColor, m_color, ratio);
+    if (LogicalSize(m_textImage).width() > width())
+        m_textImage = BuildTextImage(m_text + m_separator, font(), m_charExtra, m_fontColor, m_color, ratio);
     m_textTop = (height() - SpaceHeight(font())) / 2;
     m_laidOut = true;
 }

@@ -1,5 +1,7 @@
 #include "skin/qev2016resbutton.h"
 
+#include "skin/skinimages.h"
+
 namespace qev {
 
 TQEV2016ResButton::TQEV2016ResButton(QWidget* parent)
@@ -17,10 +19,12 @@ bool TQEV2016ResButton::InShape(QPoint pos) const {
         return false;
     if (m_mask.isNull())
         return true;
-    // Outside the mask's own size counts as outside the shape.
-    if (!m_mask.rect().contains(pos))
+    // Outside the mask's own size counts as outside the shape; a 2x mask is read at the pixel
+    // under the logical point.
+    if (!QRect(QPoint(0, 0), LogicalSize(m_mask)).contains(pos))
         return false;
-    return (m_mask.pixel(pos) & 0xFFFFFF) != 0;
+    const QPoint pixel = PixelRect(m_mask, QRect(pos, QSize(1, 1))).topLeft();
+    return m_mask.rect().contains(pixel) && (m_mask.pixel(pixel) & 0xFFFFFF) != 0;
 }
 
 void TQEV2016ResButton::Press(QPoint pos) {

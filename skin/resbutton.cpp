@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/pumpwait.h"
+#include "skin/skinimages.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -175,7 +176,7 @@ int TResButton::Row() const {
 
 void TResButton::ApplyAutoCols() {
     if (m_autoSize && !m_strip.isNull() && width() > 0)
-        m_cols = m_strip.width() / width();
+        m_cols = LogicalSize(m_strip).width() / width();
 }
 
 void TResButton::RecomputeGeometry() {
@@ -184,8 +185,10 @@ void TResButton::RecomputeGeometry() {
         m_cellHeight = 0;
         return;
     }
-    m_cellWidth = m_cols > 0 ? m_strip.width() / m_cols : 0;
-    m_cellHeight = m_strip.height() / StateRows();
+    // Cells in logical pixels, whatever density the strip was drawn for.
+    const QSize strip = LogicalSize(m_strip);
+    m_cellWidth = m_cols > 0 ? strip.width() / m_cols : 0;
+    m_cellHeight = strip.height() / StateRows();
     if (m_cellWidth > 0 && m_cellHeight > 0)
         resize(m_cellWidth, m_cellHeight);
 }
@@ -199,10 +202,11 @@ void TResButton::paintEvent(QPaintEvent*) {
     const QRect cell(Column() * m_cellWidth, Row() * m_cellHeight, width(), height());
     if (m_transparent && !m_transparentBase.isNull()) {
         const QImage base =
-            m_transparentBase.copy(QRect(QPoint(m_transparentBaseX, m_transparentBaseY), size()));
-        p.drawImage(0, 0, Compose(m_strip.copy(cell), base, m_transparentColor.rgb()));
+            CopyLogical(m_transparentBase, QRect(QPoint(m_transparentBaseX, m_transparentBaseY), size()));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(rect()), Compose(CopyLogical(m_strip, cell), base, m_transparentColor.rgb()));
     } else {
-        p.drawImage(QPoint(0, 0), m_strip, cell);
+        DrawLogical(p, QPoint(0, 0), m_strip, cell);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 namespace qev {
 
@@ -33,11 +34,13 @@ int SpaceHeight(const QFont& font) {
 }
 
 QImage BuildTextImage(const QString& text, const QFont& font, int charExtra, const QColor& textColor,
-                      const QColor& background) {
+                      const QColor& background, qreal ratio) {
     const QFontMetrics big(Scaled(font, 4, charExtra));
     const int width = qMin(big.horizontalAdvance(text) / 4 + 1, kMaxTextImageWidth);
     const int height = big.height() / 4 + 1;
-    QImage image(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
+    ratio = qBound(1.0, ratio, 4.0);
+    QImage image(qCeil(qMax(width, 1) * ratio), qCeil(qMax(height, 1) * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(background);
     if (text.isEmpty())
         return image;

@@ -3,6 +3,7 @@
 #include "lanes/views/picturebox.h"
 #include "lanes/views/viewstyle.h"
 #include "skin/qev2016panel.h"
+#include "skin/skinimages.h"
 
 #include <QPainter>
 
@@ -67,8 +68,10 @@ void TCardArea::Draw() {
     const bool correction = !m_correction.isEmpty();
     const int a = correction ? h + 1 - kBandHeight : h;
     QImage& bitmap = m_image->Picture();
-    if (bitmap.size() != m_area.size())
-        bitmap = QImage(m_area.size(), QImage::Format_RGB32);
+    // The card is scaled from its source to the square's physical size on a dense screen.
+    const int ratio = ArtworkRatio(m_image->devicePixelRatioF());
+    if (LogicalSize(bitmap) != m_area.size() || bitmap.devicePixelRatio() != ratio)
+        bitmap = NewSkinBuffer(m_area.size(), ratio);
     bitmap.fill(Qt::white);
     QPainter p(&bitmap);
     const QColor grey = LayoutColor(kOutlineGrey);
@@ -78,11 +81,15 @@ void TCardArea::Draw() {
     p.fillRect(w - 1, 0, 1, a, grey);
     const QRect sq = CardSquare(w, h, correction);
     if (m_cardPresent && sq.width() > 0) {
-        if (m_card.size() == sq.size()) {
+        const QSize physical = sq.size() * ratio;
+        if (m_card.size() == physical) {
+            m_card.setDevicePixelRatio(ratio);
             p.drawImage(sq.topLeft(), m_card);
         } else {
-            if (m_stretched.size() != sq.size())
-                m_stretched = m_card.scaled(sq.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (m_stretched.size() != physical) {
+                m_stretched = m_card.scaled(physical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_stretched.setDevicePixelRatio(ratio);
+            }
             p.drawImage(sq.topLeft(), m_stretched);
         }
         if (correction) {

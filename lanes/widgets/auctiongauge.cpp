@@ -1,5 +1,7 @@
 #include "lanes/widgets/auctiongauge.h"
 
+#include "skin/skinimages.h"
+
 #include <QPainter>
 
 namespace qev {
@@ -27,7 +29,7 @@ void TAuctionGauge::SetValue(int v) {
 }
 
 QImage TAuctionGauge::Compose() const {
-    QImage out(size(), QImage::Format_RGB32);
+    QImage out = NewSkinBuffer(size(), m_off.isNull() ? 1.0 : m_off.devicePixelRatio());
     out.fill(palette().color(QPalette::Window));
     if (m_on.isNull() || m_off.isNull())
         return out;
@@ -36,14 +38,15 @@ QImage TAuctionGauge::Compose() const {
     if (m_value > 0) {
         const int third = width() / 3;
         const QRect part((3 - m_value) * third, 0, third, height());
-        p.drawImage(part.topLeft(), m_on, part);
+        DrawLogical(p, part.topLeft(), m_on, part);
     }
     return out;
 }
 
 void TAuctionGauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, Compose());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(rect()), Compose());
 }
 
 } // namespace qev

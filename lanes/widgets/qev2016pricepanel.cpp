@@ -73,12 +73,14 @@ void TQEV2016PricePanel::SelectSet(bool oneLane) {
     m_period = LoadSkinImage(QLatin1String(set.period));
     m_markImage = LoadSkinImage(QLatin1String(set.mark));
     setFixedSize(set.panelSize);
-    m_buffer = QImage(set.panelSize, QImage::Format_RGB32);
+    // The back buffer has the digits' own density, so 2x digits stay 2x up to the screen.
+    m_buffer = NewSkinBuffer(set.panelSize, m_numbers.isNull() ? 1.0 : m_numbers.devicePixelRatio());
 }
 
 int TQEV2016PricePanel::DrawDigits(QImage& target, const QString& text, int x, int top, bool point) const {
     const DigitSet& set = Set();
-    const int cellHeight = m_numbers.height();
+    const int cellHeight = LogicalSize(m_numbers).height();
+    const int periodWidth = LogicalSize(m_period).width();
     // The point goes before the last character, so there is always exactly one decimal.
     const qsizetype pointAfter = qMax<qsizetype>(text.size() - 1, kPointAfter);
     QPainter p(&target);
@@ -86,13 +88,14 @@ int TQEV2016PricePanel::DrawDigits(QImage& target, const QString& text, int x, i
         const QChar c = text.at(i);
         if (c != QLatin1Char(' ')) {
             const int cell = (c.unicode() - 48) % 10;
-            p.drawImage(QPoint(x, top), m_numbers, QRect(cell * set.cellWidth, 0, set.cellWidth, cellHeight));
+            DrawLogical(p, QPoint(x, top), m_numbers,
+                        QRect(cell * set.cellWidth, 0, set.cellWidth, cellHeight));
         }
         x += set.cellWidth;
         if (i + 1 == pointAfter) {
             if (point)
                 p.drawImage(x, top, m_period);
-            x += m_period.width();
+            x += periodWidth;
         }
     }
     return x;
@@ -112,31 +115,33 @@ void TQEV2016PricePanel::Draw(int v) {
         QPainter p(&m_buffer);
         p.drawImage(set.markAt, m_markImage);
     }
-    const QRect unitCell(kUnitCell * set.cellWidth, 0, set.cellWidth, m_numbers.height());
+    const QSize numbers = LogicalSize(m_numbers);
+    const QSize period = LogicalSize(m_period);
+    const QRect unitCell(kUnitCell * set.cellWidth, 0, set.cellWidth, numbers.height());
     if (text.size() <= kTextLength) {
         const int x = DrawDigits(m_buffer, text, set.digits.x(), set.digits.y(), v > 0);
         if (v >= 0) {
             QPainter p(&m_buffer);
-            p.drawImage(QPoint(x, set.digits.y()), m_numbers, unitCell);
+            DrawLogical(p, QPoint(x, set.digits.y()), m_numbers, unitCell);
         }
     } else {
         // Six digits and up: all digits and one decimal, right-aligned between the mark and the
         // edge, shrunk evenly when even that is too narrow, so nothing runs past the panel.
-        const int rowWidth = static_cast<int>(text.size()) * set.cellWidth + m_period.width() + set.cellWidth;
-        const int rowHeight = qMax(m_numbers.height(), m_period.height());
-        QImage row(rowWidth, qMax(rowHeight, 1), QImage::Format_RGB32);
+        const int rowWidth = static_cast<int>(text.size()) * set.cellWidth + period.width() + set.cellWidth;
+        const int rowHeight = qMax(qMax(numbers.height(), period.height()), 1);
+        QImage row = NewSkinBuffer(QSize(rowWidth, rowHeight), m_buffer.devicePixelRatio());
         row.fill(Qt::white);
         const int x = DrawDigits(row, text, 0, 0, true);
         {
             QPainter p(&row);
-            p.drawImage(QPoint(x, 0), m_numbers, unitCell);
+            DrawLogical(p, QPoint(x, 0), m_numbers, unitCell);
         }
-        const int left = set.markAt.x() + m_markImage.width() + kMargin;
+        const int left = set.markAt.x() + LogicalSize(m_markImage).width() + kMargin;
         const int right = set.panelSize.width() - kMargin;
         const double scale = qMin(1.0, double(right - left) / rowWidth);
         const int w = qRound(rowWidth * scale);
-        const int h = qRound(row.height() * scale);
-        const int top = set.digits.y() + (row.height() - h) / 2;
+        const int h = qRound(rowHeight * scale);
+        const int top = set.digits.y() + (rowHeight - h) / 2;
         QPainter p(&m_buffer);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(QRect(right - w, top, w, h), row);
@@ -147,10 +152,12 @@ void TQEV2016PricePanel::Draw(int v) {
 
 void TQEV2016PricePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (m_buffer.width() == 0)
+    if (m_buffer.width() == 0) {
         p.fillRect(rect(), QColor(128, 0, 0));
-    else
-        p.drawImage(0, 0, m_buffer);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(rect()), m_buffer);
+    }
 }
 
 void TQEV2016PricePanel::showEvent(QShowEvent* event) {

@@ -73,6 +73,38 @@ private slots:
         QCOMPARE(LoadVolume(SettingsStore(paths()).user()), 1);
     }
 
+    // The installed program's file under /etc: used when no ini is beside the executable, never
+    // written, and the ini beside the executable still wins over it.
+    void configSources_data() {
+        QTest::addColumn<bool>("iniBeside");
+        QTest::addColumn<bool>("systemFile");
+        QTest::addColumn<QString>("login");
+        QTest::newRow("system file") << false << true << QStringLiteral("system:11120");
+        QTest::newRow("ini beside wins") << true << true << QStringLiteral("ini:11120");
+        QTest::newRow("neither: user store") << false << false << QStringLiteral("user:11120");
+    }
+    void configSources() {
+        QFETCH(bool, iniBeside);
+        QFETCH(bool, systemFile);
+        QFETCH(QString, login);
+        SettingsStore::Paths p = paths();
+        p.systemFile = m_dir->filePath(QStringLiteral("etc/qevreal/qevreal.ini"));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("etc/qevreal"))));
+        if (iniBeside)
+            writeFile(p.iniBesideExecutable, "[Uri]\nLogin=ini:11120\n");
+        if (systemFile)
+            writeFile(p.systemFile, "[Uri]\nLogin=system:11120\n");
+        const QByteArray systemBefore = readFile(p.systemFile);
+        {
+            SettingsStore store(p);
+            store.user().setValue(QStringLiteral("Uri/Login"), QStringLiteral("user:11120"));
+            QCOMPARE(store.usesSystemFile(), systemFile && !iniBeside);
+            QCOMPARE(store.config().value(QStringLiteral("Uri/Login")).toString(), login);
+            SaveVolume(store.user(), 2);
+        }
+        QCOMPARE(readFile(p.systemFile), systemBefore);
+    }
+
     void userStoreIsOwnerOnly() {
         const mode_t old = umask(0);
         {

@@ -123,6 +123,16 @@ private slots:
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY(r.err.endsWith('\n'));
     }
+
+    // The help (the man page is made from it) goes to standard output and names every command.
+    void help() {
+        const Run r = runTool(latin1({"--help"}));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QVERIFY(r.out.startsWith("usage: qev-tool "));
+        for (const char* command : {"cipher", "decipher", "scramble", "unscramble", "token", "session"})
+            QVERIFY2(r.out.contains(QByteArray(QByteArray("  qev-tool ") + command + ' ')), command);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQevTool)

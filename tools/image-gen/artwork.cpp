@@ -6,8 +6,27 @@
 
 namespace qev::art {
 
+namespace {
+// The density of the pass being drawn; only ScaleScope changes it.
+thread_local int t_scale = 1;
+} // namespace
+
+ScaleScope::ScaleScope(int scale)
+    : m_previous(t_scale) {
+    t_scale = scale;
+}
+
+ScaleScope::~ScaleScope() {
+    t_scale = m_previous;
+}
+
+int DrawScale() {
+    return t_scale;
+}
+
 QImage NewImage(int w, int h, const QColor& fill) {
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(w * t_scale, h * t_scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(t_scale);
     image.fill(fill);
     return image;
 }

@@ -34,6 +34,22 @@ struct Named {
     QImage image;
 };
 
+// Every picture is drawn twice, for 1x and for 2x screens. A picture function lays out in
+// logical pixels; NewImage makes the image `scale` times as many pixels with that device pixel
+// ratio, so the painter draws everything (text, curves, strips' cells) at the density asked for.
+// The scale holds while a ScaleScope lives (the generator's main sets it per pass).
+class ScaleScope {
+public:
+    explicit ScaleScope(int scale);
+    ~ScaleScope();
+    ScaleScope(const ScaleScope&) = delete;
+    ScaleScope& operator=(const ScaleScope&) = delete;
+
+private:
+    int m_previous;
+};
+int DrawScale();
+
 QImage NewImage(int w, int h, const QColor& fill);
 // The fixed-pitch (IPAGothic) or proportional (IPAPGothic) Japanese face at a pixel size.
 QFont Gothic(int px, bool bold = true, bool proportional = true);

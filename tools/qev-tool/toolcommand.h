@@ -25,11 +25,13 @@ struct ToolCommand {
 // Every command, in the order the usage line lists them (commandtable.cpp).
 std::span<const ToolCommand> ToolCommands();
 
-// Runs the command named by args[0]; an unknown or missing name prints the usage line and
-// gives 2.
+// Runs the command named by args[0]; "--help" prints ToolHelp and gives 0; an unknown or
+// missing name prints the usage line and gives 2.
 int RunTool(const QByteArrayList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 
 // "usage: qev-tool cipher|decipher|... [ARGS...]"
 QByteArray ToolUsage();
+// What "qev-tool --help" prints on standard output: the usage line and every command.
+QByteArray ToolHelp();
 
 } // namespace qev
