@@ -3,6 +3,7 @@
 #include "laneimages.h"
 #include "loginimages.h"
 #include "priceimages.h"
+#include "wonlotsimages.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     images += qev::art::LaneImages();
     images += qev::art::HeaderImages();
     images += qev::art::PriceImages();
+    images += qev::art::WonLotsImages();
     for (const auto& [name, image] : images) {
         const QString path = out.filePath(name + QStringLiteral(".png"));
         if (!image.save(path, "PNG")) {
