@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -256,6 +257,7 @@ class TestDealerRecord : public QObject {
 private slots:
     void initTestCase() { InstallFontSubstitutions(); }
     void killedMidAuctionTheRecordAgreesWithTheHouse();
+    void unwritableRecordIsToldOnceAndBiddingGoesOn();
 };
 
 void TestDealerRecord::killedMidAuctionTheRecordAgreesWithTheHouse() {
@@ -417,6 +419,73 @@ void TestDealerRecord::killedMidAuctionTheRecordAgreesWithTheHouse() {
     QCOMPARE(pages.exitCode(), 0);
     QVERIFY(QFileInfo::exists(Shots() + QStringLiteral("/dayreport-1.png")));
     QVERIFY(!QFileInfo::exists(Shots() + QStringLiteral("/dayreport-2.png")));
+}
+
+void TestDealerRecord::unwritableRecordIsToldOnceAndBiddingGoesOn() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    HouseConfig config = HouseConfig::Default();
+    config.signInPort = 0;
+    config.dataPort = 0;
+    config.webPort = 0;
+    config.audioPort = 0;
+    config.audioServer = false;
+    config.webServer = true;
+    AnnounceLanes(config, lanes);
+    AuctionHouse house(config);
+    QString error;
+    QVERIFY2(house.Start(&error), qPrintable(error));
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    {
+        QSettings s(StorePaths(folder).iniBesideExecutable, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Uri/Login"), QString::fromLatin1(house.SignInAddress()));
+        s.setValue(QStringLiteral("Uri/Web"), QStringLiteral("http://127.0.0.1:%1").arg(house.Web()->Port()));
+    }
+    // The record's folder cannot exist: a plain file stands where it would go.
+    QFile blocker(folder + QStringLiteral("/data"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore settings(StorePaths(folder));
+    TCenterForm window(WindowServices(settings, folder));
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Screen(), TCenterForm::scLogin, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Journal().FaultWords().isEmpty(), kWaitMs);
+    window.LoginPanel().EdtLoginID().setText(QStringLiteral("1001"));
+    window.LoginPanel().EdtLoginPassword().setText(QStringLiteral("demo"));
+    window.Login(TLoginPanel::kTwoLaneTag);
+    QCOMPARE(window.Screen(), TCenterForm::scAuction);
+    // Told in words under the lanes, and the header's button is there to see the list.
+    QLabel& notice = window.WonLotsScreen().Notice();
+    QVERIFY(notice.isVisible());
+    QCOMPARE(notice.text(), window.Journal().FaultWords());
+    QVERIFY(window.WonLotsButton().isVisible());
+    // The button takes free room at the bar's left end: nothing the bar places is covered.
+    for (QWidget* child : window.Header().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != &window.WonLotsButton())
+            QVERIFY2(!child->geometry().intersects(window.WonLotsButton().geometry()),
+                     child->metaObject()->className());
+    window.grab().save(Shots() + QStringLiteral("/record_off_notice.png"));
+    // The auction goes on: a bid reaches the house.
+    Click(window.Header().BidOnButton());
+    QTRY_COMPARE_WITH_TIMEOUT(window.Session().CombinedLaneStatus(), icsConnectedBD, kWaitMs);
+    const CarCatalogue cars(config.seed);
+    const int lot = Biddable(cars, 45);
+    LaneRouter& router = lanes.Router(0, RouterKind::Bidding);
+    QTRY_VERIFY_WITH_TIMEOUT(!router.Members().isEmpty(), kWaitMs);
+    router.Deliver("EN:12," + QByteArray::number(lot) + ",0,0");
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsLotShown(0), kWaitMs);
+    router.Deliver("PR:12," + QByteArray::number(lot) + ",1200,2,2,2002,,");
+    TLaneView& view = View(window, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(view.BidButton()->isEnabled(), kWaitMs);
+    view.BidClick();
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Bids().size(), qsizetype(1), kWaitMs);
+    QCOMPARE(window.Journal().Writer().CurrentMode(), JournalWriter::Mode::Off);
+    // Opening the list moves the words onto it; they are not shown again under the lanes.
+    Click(&window.WonLotsButton());
+    QVERIFY(window.WonLotsScreen().isVisible());
+    QVERIFY(!notice.isVisible());
+    QCOMPARE(window.WonLotsScreen().StatusText(), window.Journal().FaultWords());
 }
 
 int main(int argc, char** argv) {
