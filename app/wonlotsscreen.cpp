@@ -97,10 +97,15 @@ TWonLotsScreen::TWonLotsScreen(DealerJournal& journal, QWidget* auctionPanel, TR
         m_headerButton->setVisible(auctionPanel->isVisible());
     }
     auctionPanel->installEventFilter(this);
-    connect(&m_journal, &DealerJournal::WinsChanged, this, [this] {
-        if (m_day == QDate::currentDate())
-            Reload();
-    });
+    // Queued: a win is noted before the window has filed its pending report, and the row's
+    // confirm button depends on both.
+    connect(
+        &m_journal, &DealerJournal::WinsChanged, this,
+        [this] {
+            if (m_day == QDate::currentDate())
+                Reload();
+        },
+        Qt::QueuedConnection);
     connect(&m_journal, &DealerJournal::Fault, this, &TWonLotsScreen::JournalFault);
     ChooseFile = [this](const QString& suggested, const QString& filter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("保存先"), suggested, filter, nullptr,

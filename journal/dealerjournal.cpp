@@ -63,7 +63,7 @@ void DealerJournal::NoteBid(const BidEntry& bid) {
 
 void DealerJournal::NoteWin(const WonLot& win) {
     for (const WonLot& w : m_today)
-        if (w.SameLot(win) && w.answer.isEmpty())
+        if (w.SameLot(win))
             return;
     WonLot w = win;
     if (w.atMs == 0)
@@ -90,7 +90,7 @@ void DealerJournal::MergeWin(const WonLot& win) {
     if (JournalDayOf(win.atMs) != m_day)
         return;
     for (const WonLot& w : m_today)
-        if (w.SameLot(win) && w.answer.isEmpty())
+        if (w.SameLot(win))
             return;
     m_today.append(win);
     std::stable_sort(m_today.begin(), m_today.end(),

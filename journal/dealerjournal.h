@@ -27,7 +27,8 @@ public:
     void NoteSignIn(const QString& member);
     void NoteSignOut();
     void NoteBid(const BidEntry& bid);
-    // A won lot; the same lot at the same price is one win however often its report shows.
+    // A won lot; the same lot at the same price is one win of the day however often its report shows
+    // (the file keeps one row for it too).
     void NoteWin(const WonLot& win);
     void NoteAnswer(const AnswerEntry& answer);
 

@@ -15,6 +15,7 @@ namespace {
 // Entries missed on a full disk are remembered up to this many, then only counted.
 constexpr qsizetype kMissedKept = 10000;
 constexpr qint64 kPhotoMaxBytes = 16 * 1024 * 1024;
+constexpr int kBusyRetries = 3;
 
 QString PhotoFolder(const QString& path) {
     return QFileInfo(path).absolutePath() + QStringLiteral("/photos");
@@ -161,6 +162,10 @@ void JournalWriter::Handle(QList<JournalEntry>& batch) {
     QElapsedTimer timer;
     timer.start();
     bool ok = m_store->Write(batch);
+    // Another process writing for a moment (each try waits the busy timeout) is not a damaged file.
+    for (int retry = 0; !ok && m_store->LastFault() == JournalStore::Fault::Busy && retry < kBusyRetries;
+         ++retry)
+        ok = m_store->Write(batch);
     if (!ok && m_store->LastFault() == JournalStore::Fault::Full) {
         if (m_missed.isEmpty())
             Tell(QStringLiteral("ディスクがいっぱいのため、記録できない項目があります。"

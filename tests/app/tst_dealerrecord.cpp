@@ -141,21 +141,27 @@ QByteArray RunCommand(TCenterForm& w, const QString& folder, const QList<QByteAr
         View(w, a).ReportOkClick();
         return "ok";
     }
-    if (verb == "screen-confirm") { // exhibit: through the header button and the row's own button
+    if (verb == "screen-open") {
+        Click(&w.WonLotsButton());
+        return w.WonLotsScreen().isVisible() ? "ok" : "fail screen";
+    }
+    if (verb == "screen-confirm") { // exhibit: the row's own button on the open screen
         TWonLotsScreen& screen = w.WonLotsScreen();
         if (!screen.isVisible())
-            Click(&w.WonLotsButton());
-        if (!screen.isVisible())
             return "fail screen";
-        for (int i = 0; i < TWonLotsScreen::kRows && screen.FirstShown() + i < screen.Lots().size(); ++i)
-            if (screen.Lots().at(screen.FirstShown() + i).exhibit == a) {
-                TResButton* confirm = screen.ConfirmButton(i);
-                if (!confirm->isVisible())
-                    return "fail no confirm button";
-                Click(confirm);
-                return "ok";
-            }
-        return "fail no row";
+        TResButton* confirm = nullptr;
+        Until([&] {
+            for (int i = 0; i < TWonLotsScreen::kRows && screen.FirstShown() + i < screen.Lots().size(); ++i)
+                if (screen.Lots().at(screen.FirstShown() + i).exhibit == a &&
+                    screen.ConfirmButton(i)->isVisible())
+                    confirm = screen.ConfirmButton(i);
+            return confirm != nullptr;
+        });
+        if (!confirm)
+            return "fail no confirm button";
+        for (int n = 0; n < qMax(1, b); ++n) // pressed again before the list has caught up
+            Click(confirm);
+        return "ok";
     }
     if (verb == "screen-close") {
         w.WonLotsScreen().Close();
@@ -311,11 +317,11 @@ void TestDealerRecord::killedMidAuctionTheRecordAgreesWithTheHouse() {
     QCOMPARE(win(0, first), QByteArray("ok"));
     QCOMPARE(child.Do("report-ok 0"), QByteArray("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.Confirmations().size(), qsizetype(1), kWaitMs);
-    // One from the screen, pressed twice: one answer.
+    // One from the screen, open while the lot is won, pressed twice: one answer.
+    QCOMPARE(child.Do("screen-open"), QByteArray("ok"));
     QCOMPARE(win(1, second), QByteArray("ok"));
-    QCOMPARE(child.Do("screen-confirm " + QByteArray::number(second)), QByteArray("ok"));
+    QCOMPARE(child.Do("screen-confirm " + QByteArray::number(second) + " 2"), QByteArray("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.Confirmations().size(), qsizetype(2), kWaitMs);
-    QCOMPARE(child.Do("screen-confirm " + QByteArray::number(second)), QByteArray("fail no confirm button"));
     QCOMPARE(child.Do("screen-close"), QByteArray("ok"));
     // One left pending, then the kill.
     QCOMPARE(win(0, third), QByteArray("ok"));
