@@ -1,6 +1,7 @@
 #include "journal/journalwriter.h"
 
 #include "journal/journalstore.h"
+#include "journal/writerpriority.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -187,6 +188,7 @@ void JournalWriter::Handle(QList<JournalEntry>& batch) {
 }
 
 void JournalWriter::Run() {
+    LowerThisThreadsPriority();
     JournalDay today;
     today.day = QDate::currentDate();
     if (OpenStore()) {

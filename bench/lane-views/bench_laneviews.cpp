@@ -128,8 +128,8 @@ void BM_BidPressToRouterWithRecord(benchmark::State& state) {
     DealerJournal journal({dir.filePath(QStringLiteral("journal.sqlite")), 0});
     TProcsDm& dm = *Session().dm;
     dm.OnBidReported = [&journal](TProcsDm& d, int lane, int outcome, const QByteArray& text) {
-        journal.NoteBid({QDateTime::currentMSecsSinceEpoch(), lane, d.LaneSiteNumber(lane), d.LaneExhibit(lane),
-                         d.LanePrice(lane), outcome, text, int(d.CurrentRouterKind())});
+        journal.NoteBid({QDateTime::currentMSecsSinceEpoch(), lane, d.LaneSiteNumber(lane),
+                         d.LaneExhibit(lane), d.LanePrice(lane), outcome, text, int(d.CurrentRouterKind())});
     };
     BM_BidPressToRouter(state);
     dm.OnBidReported = nullptr;
