@@ -14,6 +14,7 @@
 #include "common/texthelpers.h"
 #include "common/usersettings.h"
 #include "common/versioninfo.h"
+#include "journal/dealerjournal.h"
 #include "lanes/views/tdumwin.h"
 #include "lanes/views/twin1of2.h"
 #include "lanes/views/twin1of4.h"
@@ -126,6 +127,7 @@ TCenterForm::TCenterForm(Services services, QWidget* parent)
     LoadSessionTweaks(*m_session, m_services.settings->user());
     InstallSessionEvents();
     CreateViews();
+    CreateJournal();
     m_initialized = true;
 
     m_launchPending = true;

@@ -26,13 +26,16 @@ namespace qev {
 
 class AudioDevice;
 class ClientFacts;
+class DealerJournal;
 class SettingsStore;
 class SoundEffects;
 class TConnectionIndicator;
 class TDumWin;
 class TLoginPanel;
 class TQEV2016Header;
+class TQEV2016OrgResButton;
 class TTrrFrame;
+class TWonLotsScreen;
 class TWin1Of2;
 class TWin1Of4;
 class WebPane;
@@ -64,6 +67,7 @@ public:
         std::optional<int> ownBuild;        // the build the setup server is asked about; ours when unset
         std::function<bool(const QUrl&)> openUrl; // the desktop's URL opener when empty
         std::unique_ptr<SecretStore> keyring; // the saved password's keyring; the user store alone when null
+        QString journalPath;                  // the dealer's record; the user's data folder when empty
     };
 
     explicit TCenterForm(Services services, QWidget* parent = nullptr);
@@ -129,6 +133,9 @@ public:
     WebPane& AlarmBrowser() { return *m_alarmBrowser; }
     QWidget& PanelAuc() { return *m_panelAuc; }
     TConnectionIndicator& ConnectionIndicator() { return *m_indicator; }
+    DealerJournal& Journal() { return *m_journal; }
+    TWonLotsScreen& WonLotsScreen() { return *m_wonLots; }
+    TQEV2016OrgResButton& WonLotsButton() { return *m_wonLotsButton; }
     QWidget& LanePanel(int which); // 0 two-lane, 1 lane A, 2 lane B
     const AppConfig& Config() const { return m_config; }
     int LaneCount() const { return m_laneCount; }
@@ -198,6 +205,10 @@ private:
     void ConfirmationRequest(int lane, int site, int exhibit, int price);
     void Confirm(int lane, int site, int exhibit, int price);
 
+    // The dealer's record (centerform_journal.cpp).
+    void CreateJournal();
+    void NoteWin(int lane, int site, int exhibit, int price);
+
     Services m_services;
     AppConfig m_config;
     LogFile m_log;
@@ -232,6 +243,8 @@ private:
     QWidget* m_panelAlarm = nullptr;
     QWidget* m_focusSink = nullptr;
     TConnectionIndicator* m_indicator = nullptr;
+    TQEV2016OrgResButton* m_wonLotsButton = nullptr;
+    TWonLotsScreen* m_wonLots = nullptr;
     TDumWin* m_dummy = nullptr;
     std::array<TWin1Of4*, 2> m_twoLane{};
     std::array<TWin1Of2*, 2> m_oneLane{};
@@ -245,6 +258,7 @@ private:
     TLaneStatusBoard m_laneInfo;
     std::vector<std::array<int, 4>> m_confirmations;
     std::vector<LaneSession> m_lanes;
+    std::unique_ptr<DealerJournal> m_journal; // outlives the session, whose events note into it
     std::unique_ptr<TProcsDm> m_session;
 };
 

@@ -97,6 +97,7 @@ void TCenterForm::LoadLotImage(int lane, int kind, const QString& path, int lot,
 }
 
 void TCenterForm::ConfirmationRequest(int lane, int site, int exhibit, int price) {
+    NoteWin(lane, site, exhibit, price);
     const std::array<int, 4> key{lane, site, exhibit, price};
     if (std::find(m_confirmations.begin(), m_confirmations.end(), key) == m_confirmations.end())
         m_confirmations.push_back(key);

@@ -67,6 +67,11 @@ public:
     std::function<void(TProcsDm&, const QByteArray& text)> OnInformation;
     std::function<void(TProcsDm&, int lane, const QList<AlarmItem>& alarms)> OnAlarmList;
     std::function<void(TProcsDm&)> OnExhibitList;
+    // For the dealer's record: every bid attempt as its report states it (fired after the bid
+    // line went), and every won-bid answer that went out on its lane.
+    std::function<void(TProcsDm&, int lane, int outcome, const QByteArray& text)> OnBidReported;
+    std::function<void(TProcsDm&, int lane, int site, int exhibit, int price, const QByteArray& answer)>
+        OnConfirmationSent;
 
     // Sign-in and sign-out.
     void SetMemberNumber(const QByteArray& number);

@@ -75,11 +75,17 @@ bool TProcsDm::SendBid(int lane) {
 }
 
 bool TProcsDm::SendConfirmation(int lane, int siteNumber, int exhibit, int price, const QByteArray& answer) {
-    return SendOnLane(lane, "CF:" + Fields({QByteArray::number(siteNumber), QByteArray::number(exhibit),
-                                            QByteArray::number(price), m_cipheredId, answer}));
+    const bool sent =
+        SendOnLane(lane, "CF:" + Fields({QByteArray::number(siteNumber), QByteArray::number(exhibit),
+                                         QByteArray::number(price), m_cipheredId, answer}));
+    if (sent)
+        Fire(OnConfirmationSent, lane, siteNumber, exhibit, price, answer);
+    return sent;
 }
 
 bool TProcsDm::SendReport(int lane, int outcome, const QByteArray& text) {
+    if (!Fire(OnBidReported, lane, outcome, text))
+        return false;
     if (SockDT->state() != QAbstractSocket::ConnectedState)
         return false;
     if (m_pendingReports.isEmpty())

@@ -71,6 +71,7 @@ struct Stage {
         services.screen = QSize(1280, 1024);
         services.logPath = dir.filePath(QStringLiteral("qevreal.log"));
         services.cacheFolder = dir.filePath(QStringLiteral("cache/"));
+        services.journalPath = dir.filePath(QStringLiteral("data/journal.sqlite"));
         window = std::make_unique<TCenterForm>(std::move(services));
         window->show();
         return PumpWait([this] { return window->Screen() == TCenterForm::scLogin; }, kWaitMs);

@@ -6,6 +6,7 @@
 #include "bench/support/percentiles.h"
 #include "bench/support/spinwait.h"
 #include "common/pumpwait.h"
+#include "journal/dealerjournal.h"
 #include "lanes/views/laneviewimages.h"
 #include "lanes/views/twin1of2.h"
 #include "lanes/views/twin1of4.h"
@@ -17,9 +18,11 @@
 #include "tools/lane-harness/standinhost.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace qev;
@@ -120,6 +123,24 @@ void BM_BidPressToRouter(benchmark::State& state) {
     Percentiles(state, us);
 }
 BENCHMARK(BM_BidPressToRouter)->Arg(1)->Arg(2)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// The same press with the dealer's record attached as the window attaches it: the session reports the
+// attempt after the "BD:" line went, and the record only queues it for its own thread.
+void BM_BidPressToRouterWithRecord(benchmark::State& state) {
+    QTemporaryDir dir;
+    DealerJournal journal({dir.filePath(QStringLiteral("journal.sqlite")), 0});
+    TProcsDm& dm = *Session().dm;
+    dm.OnBidReported = [&journal](TProcsDm& d, int lane, int outcome, const QByteArray& text) {
+        journal.NoteBid({QDateTime::currentMSecsSinceEpoch(), lane, d.LaneSiteNumber(lane),
+                         d.LaneExhibit(lane), d.LanePrice(lane), outcome, text, int(d.CurrentRouterKind())});
+    };
+    BM_BidPressToRouter(state);
+    dm.OnBidReported = nullptr;
+    if (!journal.Writer().WaitIdle(kWaitMs))
+        state.SkipWithError("the record did not finish writing");
+    state.counters["record_worst_write_us"] = double(journal.Writer().WorstWriteUs());
+}
+BENCHMARK(BM_BidPressToRouterWithRecord)->Arg(2)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // A bid line's bytes over a bare loopback socket: written, read whole at the other end.
 void BM_BareSocketOneWay(benchmark::State& state) {

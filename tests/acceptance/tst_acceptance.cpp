@@ -8,11 +8,14 @@
 #include "app/loginpanel.h"
 #include "app/web/webengineenvironment.h"
 #include "app/web/webenginewebpane.h"
+#include "app/wonlotsscreen.h"
 #include "audio/device/qtaudiodevice.h"
 #include "audio/device/sesform.h"
 #include "common/pumpwait.h"
 #include "common/settingsstore.h"
 #include "dialogwatcher.h"
+#include "journal/dealerjournal.h"
+#include "journal/journalstore.h"
 #include "lanes/views/tlaneview.h"
 #include "lanes/views/twin1of2.h"
 #include "lanes/widgets/qev2016pricepanel.h"
@@ -90,6 +93,7 @@ private slots:
     void alarmRowCountsDownToAWatchedLot();
     void bidOutbidHoldAndWin();
     void secondWinLeftOpen();
+    void wonLotsScreen();
     void bidOffCountdown();
     void alarmPageSwitchesToWatch();
     void laneEnds();
@@ -188,6 +192,7 @@ void TestAcceptance::NewWindow() {
     services.screen = QSize(1280, 1024);
     services.logPath = m_dir.filePath(QStringLiteral("qevreal.log"));
     services.cacheFolder = m_dir.filePath(QStringLiteral("cache/"));
+    services.journalPath = m_dir.filePath(QStringLiteral("data/journal.sqlite"));
     services.ownBuild = 1;
     m_window = std::make_unique<TCenterForm>(std::move(services));
     m_window->show();
@@ -386,6 +391,20 @@ void TestAcceptance::secondWinLeftOpen() {
     Shot("second_win_open");
 }
 
+void TestAcceptance::wonLotsScreen() {
+    // The header's won-lots button opens the day's list over the lanes: both wins, one answered.
+    Click(m_window->WonLotsButton());
+    TWonLotsScreen& screen = m_window->WonLotsScreen();
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.Lots().size(), m_won.size());
+    QCOMPARE(screen.Lots().first().answer, QByteArray("C"));
+    QCOMPARE(screen.Lots().last().answer, QByteArray());
+    QVERIFY(screen.ConfirmButton(int(m_won.size()) - 1)->isVisible());
+    Shot("won_lots");
+    Click(*screen.CloseButton());
+    QVERIFY(!screen.isVisible());
+}
+
 void TestAcceptance::bidOffCountdown() {
     // A short quota: two lots without a bid and bidding switches itself off.
     m_window->Session().SetLotQuotas(2, 30);
@@ -470,6 +489,20 @@ void TestAcceptance::signOutAnswersTheOpenReport() {
     }
     QVERIFY(answers.first().payload.endsWith(",C"));
     QVERIFY(answers.last().payload.endsWith(",N"));
+
+    // The dealer's record agrees: every bid reported sent, every win with its answer.
+    JournalStore record(m_dir.filePath(QStringLiteral("data/journal.sqlite")));
+    QVERIFY(record.OpenForReading());
+    const JournalDay day = record.ReadDay(QDate::currentDate());
+    int recordedSent = 0;
+    for (const BidEntry& b : day.bids)
+        recordedSent += b.outcome == 0 ? 1 : 0;
+    QCOMPARE(recordedSent, reportedSent);
+    QCOMPARE(day.wins.size(), won.size());
+    QCOMPARE(day.wins.first().answer, QByteArray("C"));
+    QCOMPARE(day.wins.last().answer, QByteArray("N"));
+    QVERIFY(!day.sessions.isEmpty());
+    QVERIFY(day.sessions.last().signOutMs > 0);
 }
 
 void TestAcceptance::cleanupTestCase() {

@@ -107,6 +107,7 @@ public:
         services.screen = QSize(1280, 1024);
         services.logPath = LogPath();
         services.cacheFolder = dir.filePath(QStringLiteral("cache/"));
+        services.journalPath = dir.filePath(QStringLiteral("data/journal.sqlite"));
         services.ownBuild = ownBuild;
         services.openUrl = [this](const QUrl& url) {
             opened.append(url);

@@ -113,6 +113,15 @@ private slots:
         QTest::newRow("case matters") << latin1({"CIPHER", "x"});
         QTest::newRow("token without serial") << latin1({"token"});
         QTest::newRow("token with two") << latin1({"token", "a", "b"});
+        QTest::newRow("journal, no such date") << latin1({"journal", "--date", "2026-02-30"});
+        QTest::newRow("journal, two formats") << latin1({"journal", "--csv", "--json"});
+        QTest::newRow("journal, date missing") << latin1({"journal", "--date"});
+    }
+    void journalWithoutRecord() {
+        const Run r = runTool(latin1({"journal", "--file", "/nonexistent/journal.sqlite"}));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(r.err.startsWith("cannot read the record"));
     }
     void usageErrors() {
         QFETCH(QStringList, args);

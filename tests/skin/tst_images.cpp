@@ -58,6 +58,9 @@ void TstImages::sizes_data() {
         {"QEV2016_HEADER_ALARMSETTING", 154, 105},
         {"QEV2016_HEADER_AUCTION", 154, 105},
         {"QEV2016_HEADER_EXIT", 82, 105},
+        {"QEV2016_HEADER_WONLOTS", 90, 105},
+        {"QEV2016_WONLOTS_BASE", 1024, 689},
+        {"QEV2016_WONLOTS_BUTTONS", 880, 102},
     };
     for (const auto& i : images)
         QTest::newRow(i.name) << QString::fromLatin1(i.name) << QSize(i.w, i.h);

@@ -8,6 +8,8 @@
 #include "app/web/fakewebpane.h"
 #include "common/pumpwait.h"
 #include "common/settingsstore.h"
+#include "journal/dealerjournal.h"
+#include "journal/journalstore.h"
 #include "lanes/views/tlaneview.h"
 #include "skin/fontsetup.h"
 #include "skin/qev2016header.h"
@@ -200,6 +202,7 @@ void TestSoak::soak() {
     services.screen = QSize(1280, 1024);
     services.logPath = dir.filePath(QStringLiteral("qevreal.log"));
     services.cacheFolder = dir.filePath(QStringLiteral("cache/"));
+    services.journalPath = dir.filePath(QStringLiteral("data/journal.sqlite"));
     services.ownBuild = 1;
     m_window = std::make_unique<TCenterForm>(std::move(services));
     m_window->show();
@@ -257,7 +260,17 @@ void TestSoak::soak() {
     m_window->Header().OnBidModeChange(&m_window->Header(), false);
     m_window->PostQuietClose();
     QVERIFY(PumpWait([this] { return !m_window->isVisible(); }, 30000));
-    m_window.reset();
+    const JournalWriter& writer = m_window->Journal().Writer();
+    const qint64 recordWrites = writer.Writes();
+    const qint64 worstWriteUs = writer.WorstWriteUs();
+    const qint64 recordMissed = writer.MissedCount();
+    m_window.reset(); // the record's last entries are written as it goes
+    JournalStore record(dir.filePath(QStringLiteral("data/journal.sqlite")));
+    QVERIFY(record.OpenForReading());
+    const JournalDay day = record.ReadDay(QDate::currentDate());
+    int recordedSent = 0;
+    for (const BidEntry& b : day.bids)
+        recordedSent += b.outcome == 0 ? 1 : 0;
 
     // Nothing the client accepted was lost: every bid reported as sent reached its router, and
     // every lot the dealer won was answered exactly once ("C" or, at close, "N").
@@ -295,10 +308,16 @@ void TestSoak::soak() {
     qInfo("bids: pressed %d, reported sent %d, received %lld; lots won %d, answered exactly once %d "
           "(%d left open at close)",
           m_pressed, reportedSent, qint64(bids.size()), won, answeredOnce, pending);
+    qInfo("dealer's record: %lld writes on its own thread, worst write %.2f ms, %lld entries missed; "
+          "%d bids sent and %lld wins on record",
+          recordWrites, worstWriteUs / 1000.0, recordMissed, recordedSent, qint64(day.wins.size()));
 
     QVERIFY(m_fault > 0);
     QCOMPARE(qint64(bids.size()), qint64(reportedSent));
     QCOMPARE(answeredOnce, won);
+    QCOMPARE(recordMissed, qint64(0));
+    QCOMPARE(recordedSent, reportedSent);
+    QCOMPARE(int(day.wins.size()), won);
     // Flat: a few handles may come and go with the lanes' reconnections, memory within a margin
     // for caches that fill once (fonts, pictures, the house's own records).
     QVERIFY2(handlesEnd <= handlesStart + 8, "open handles grew");

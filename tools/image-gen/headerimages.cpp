@@ -25,12 +25,10 @@ QImage Base() {
     p.setRenderHint(QPainter::Antialiasing, true);
     BarBackground(p, image.rect(), 0);
     p.fillRect(QRect(0, kBarH - 2, kBarW, 2), QColor(4, 60, 110));
-    Text(p, QRectF(14, 0, 120, kBarH), QStringLiteral("QEV"), DigitFont(22), Qt::white,
-         Qt::AlignLeft | Qt::AlignVCenter);
-    Text(p, QRectF(70, 0, 80, kBarH), QStringLiteral("リアル"), Gothic(18), QColor(255, 236, 120),
-         Qt::AlignLeft | Qt::AlignVCenter);
-    Text(p, QRectF(124, 0, 34, kBarH), QStringLiteral("ID"), DigitFont(13), kLightBlue,
-         Qt::AlignRight | Qt::AlignVCenter);
+    // The won-lots button takes the left end (4 to 94); the name stands in two lines after it.
+    Text(p, QRectF(98, 3, 60, 19), QStringLiteral("QEV"), DigitFont(16), Qt::white, Qt::AlignCenter);
+    Text(p, QRectF(98, 21, 60, 16), QStringLiteral("リアル"), Gothic(12), QColor(255, 236, 120),
+         Qt::AlignCenter);
     // The light box behind the user ID (the ID panel itself is 163, 11, 86 x 20).
     Field(p, QRectF(160, 8, 90, 26), QColor(254, 254, 254), kFieldBorder, 4);
     return image;
@@ -132,6 +130,26 @@ QImage Labelled(int w, const QString& label, const QColor& base, bool bell) {
     });
 }
 
+// The won-lots button at the left end: a list symbol and its name.
+QImage WonLots() {
+    return ButtonStrip(90, 1, 3, [](QPainter& p, const QRectF& r, int, int row) {
+        const QRectF face = r.adjusted(1, 1, -1, -1);
+        ButtonFace(p, face, QString(), Gothic(13), RowState(row), QColor(150, 90, 190));
+        const QRectF inner = face.adjusted(0, row == 1 ? 1 : 0, 0, row == 1 ? 1 : 0);
+        const QColor ink = row == 2 ? kDisabledText : QColor(Qt::white);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = inner.top() + 11 + i * 6;
+            p.drawPoint(QPointF(inner.left() + 9, y));
+            p.drawLine(QPointF(inner.left() + 12, y), QPointF(inner.left() + 19, y));
+        }
+        p.restore();
+        FitText(p, inner.adjusted(21, 0, -4, 0), QStringLiteral("本日の落札"), Gothic(13), ink);
+    });
+}
+
 } // namespace
 
 QList<Named> HeaderImages() {
@@ -145,6 +163,7 @@ QList<Named> HeaderImages() {
          Labelled(154, QStringLiteral("オークション画面へ"), QColor(40, 150, 80), false)},
         {QStringLiteral("QEV2016_HEADER_EXIT"),
          Labelled(82, QStringLiteral("終了"), QColor(90, 100, 112), false)},
+        {QStringLiteral("QEV2016_HEADER_WONLOTS"), WonLots()},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "laneimages.h"
 #include "loginimages.h"
 #include "priceimages.h"
+#include "wonlotsimages.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         images += qev::art::LaneImages();
         images += qev::art::HeaderImages();
         images += qev::art::PriceImages();
+        images += qev::art::WonLotsImages();
         const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
         for (const auto& [name, image] : images) {
             const QString path = out.filePath(name + suffix);

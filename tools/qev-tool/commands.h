@@ -11,5 +11,6 @@ int RunScrambleCommand(ToolContext& context);
 int RunUnscrambleCommand(ToolContext& context);
 int RunTokenCommand(ToolContext& context);
 int RunSessionCommand(ToolContext& context);
+int RunJournalCommand(ToolContext& context);
 
 } // namespace qev

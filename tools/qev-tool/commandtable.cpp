@@ -12,6 +12,7 @@ std::span<const ToolCommand> ToolCommands() {
         ToolCommand{"unscramble", "[TEXT...]", RunUnscrambleCommand},
         ToolCommand{"token", "SERIAL", RunTokenCommand},
         ToolCommand{"session", "--server HOST:PORT --id ID --password PW", RunSessionCommand},
+        ToolCommand{"journal", "[--date YYYY-MM-DD] [--csv|--json] [--file PATH]", RunJournalCommand},
     };
     return commands;
 }
