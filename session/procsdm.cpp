@@ -30,6 +30,7 @@ TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, std::unique_ptr<AudioDevi
     , SockDT(new QTcpSocket(this))
     , TimeSingIn(new QTimer(this))
     , TimeTick(new QTimer(this))
+    , TimeReports(new QTimer(this))
     , m_signInBuffer(kLineLimit)
     , m_dataBuffer(kLineLimit)
     , m_versionText(FileVersion().toLatin1())
@@ -49,11 +50,17 @@ TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, std::unique_ptr<AudioDevi
     TimeTick->setInterval(kTickMs);
     connect(TimeSingIn, &QTimer::timeout, this, &TProcsDm::TimeSingInTimer);
     connect(TimeTick, &QTimer::timeout, this, &TProcsDm::TimeTickTimer);
+    TimeReports->setSingleShot(true);
+    TimeReports->setInterval(0);
+    connect(TimeReports, &QTimer::timeout, this, &TProcsDm::FlushReports);
     connect(SockSI, &QTcpSocket::readyRead, this, &TProcsDm::SockSIDataAvailable);
     connect(SockDT, &QTcpSocket::readyRead, this, &TProcsDm::SockDTDataAvailable);
     // Connection failures are not reported: the retry timer and the tick notice a closed channel.
     connect(SockSI, &QTcpSocket::connected, this, [this] { TuneChannel(*SockSI, kKeepAliveIntervalMs); });
-    connect(SockDT, &QTcpSocket::connected, this, [this] { TuneChannel(*SockDT, kKeepAliveIntervalMs); });
+    connect(SockDT, &QTcpSocket::connected, this, [this] {
+        TuneChannel(*SockDT, kKeepAliveIntervalMs);
+        FlushReports(); // the reports that waited for the channel
+    });
 }
 
 TProcsDm::~TProcsDm() {
