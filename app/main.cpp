@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
     QevApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qevreal"));
-    QApplication::setApplicationDisplayName(ApplicationTitle());
+    // No display name: the platform would append it to the window's own "☆QEVリアル ver …" title.
     const InstanceLock instance;
     if (!instance.Acquired())
         return 0; // a second start ends silently
