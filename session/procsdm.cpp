@@ -17,6 +17,9 @@ constexpr int kSignInRetryMs = 2000;
 constexpr int kTickMs = 1000;
 constexpr qsizetype kLineLimit = 65536;
 constexpr int kKeepAliveIntervalMs = 1000;
+// Reports follow their bid line a moment later: a zero timer would still run in the loop turn that
+// reads the router's answer, ahead of it.
+constexpr int kReportDelayMs = 1;
 } // namespace
 
 TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, QObject* parent)
@@ -51,7 +54,8 @@ TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, std::unique_ptr<AudioDevi
     connect(TimeSingIn, &QTimer::timeout, this, &TProcsDm::TimeSingInTimer);
     connect(TimeTick, &QTimer::timeout, this, &TProcsDm::TimeTickTimer);
     TimeReports->setSingleShot(true);
-    TimeReports->setInterval(0);
+    TimeReports->setTimerType(Qt::PreciseTimer);
+    TimeReports->setInterval(kReportDelayMs);
     connect(TimeReports, &QTimer::timeout, this, &TProcsDm::FlushReports);
     connect(SockSI, &QTcpSocket::readyRead, this, &TProcsDm::SockSIDataAvailable);
     connect(SockDT, &QTcpSocket::readyRead, this, &TProcsDm::SockDTDataAvailable);

@@ -281,7 +281,7 @@ private:
     QTcpSocket* SockDT;
     QTimer* TimeSingIn;
     QTimer* TimeTick;
-    QTimer* TimeReports; // zero interval: writes the waiting reports on the next turn of the loop
+    QTimer* TimeReports; // 1 ms: writes the waiting reports once the bid line is well on its way
     LineBuffer m_signInBuffer;
     LineBuffer m_dataBuffer;
 

@@ -94,7 +94,7 @@ bool TProcsDm::SendReport(int lane, int outcome, const QByteArray& text) {
                             Fields({QByteArray::number(lane), QByteArray::number(LaneSiteNumber(lane)),
                                     QByteArray::number(LaneExhibit(lane)), m_memberNumber, "0",
                                     QByteArray::number(outcome), text}));
-    // On a zero timer: the loop hands on what is already waiting (the bid line's answer among it)
+    // A moment later: the loop hands on what is already waiting (the bid line's answer among it)
     // before the report is written.
     if (SockDT->state() == QAbstractSocket::ConnectedState && !TimeReports->isActive())
         TimeReports->start();

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <memory>
 
 using namespace qev;
@@ -94,18 +95,30 @@ void BM_BidPressToRouter(benchmark::State& state) {
         return;
     }
     bool read = false;
-    s.lanes.Recorder().OnRecorded = [&read](BidRecorder&, const RecordedLine&) { read = true; };
+    QElapsedTimer t;
+    double readUs = 0;
+    // The clock stops when the router has the line, not when the loop turn that read it ends.
+    s.lanes.Recorder().OnRecorded = [&read, &t, &readUs](BidRecorder&, const RecordedLine&) {
+        readUs = static_cast<double>(t.nsecsElapsed()) / 1000.0;
+        read = true;
+    };
     const QPoint centre = bid.rect().center();
     std::vector<double> us;
+    std::vector<double> pressUs; // the press itself, until it returns
+    double loopTurns = 0;
     for (auto _ : state) {
         s.clock.advance(TTrrFrame::kBidWindowMs); // each press opens a new bid window
         read = false;
-        QElapsedTimer t;
         t.start();
         bid.Press(centre);
-        while (!read)
+        pressUs.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        int turns = 0;
+        while (!read) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+            ++turns;
+        }
+        us.push_back(readUs);
+        loopTurns += turns;
         state.PauseTiming();
         bid.ReleaseAt(centre);
         view->TimeBDTimer();
@@ -114,9 +127,44 @@ void BM_BidPressToRouter(benchmark::State& state) {
         state.ResumeTiming();
     }
     s.lanes.Recorder().OnRecorded = nullptr;
+    std::sort(pressUs.begin(), pressUs.end());
+    state.counters["press_p50_us"] = pressUs.empty() ? 0.0 : pressUs[pressUs.size() / 2];
+    state.counters["turns"] = us.empty() ? 0.0 : loopTurns / double(us.size());
     Percentiles(state, us);
 }
 BENCHMARK(BM_BidPressToRouter)->Arg(1)->Arg(2)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// The session's own bid (checks, "BD:" built, scrambled and written) until the router has the
+// line: what a press costs beyond the view.
+void BM_SendBidToRouter(benchmark::State& state) {
+    SignedInSession& s = Session();
+    bool read = false;
+    QElapsedTimer t;
+    double readUs = 0;
+    s.lanes.Recorder().OnRecorded = [&read, &t, &readUs](BidRecorder&, const RecordedLine&) {
+        readUs = static_cast<double>(t.nsecsElapsed()) / 1000.0;
+        read = true;
+    };
+    std::vector<double> us;
+    for (auto _ : state) {
+        read = false;
+        t.start();
+        if (!s.dm->SendBid(0)) {
+            state.SkipWithError("bid refused");
+            break;
+        }
+        while (!read)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        us.push_back(readUs);
+        state.PauseTiming();
+        if (s.lanes.Recorder().Lines().size() > 1000)
+            s.lanes.Recorder().Clear();
+        state.ResumeTiming();
+    }
+    s.lanes.Recorder().OnRecorded = nullptr;
+    Percentiles(state, us);
+}
+BENCHMARK(BM_SendBidToRouter)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // A bid line's bytes over a bare loopback socket: written, read whole at the other end.
 void BM_BareSocketOneWay(benchmark::State& state) {
