@@ -374,7 +374,7 @@ void TestCenterForm::lanesReachBothModes() {
         TLaneView& view = f.View(lane, oneLane);
         QTRY_VERIFY_WITH_TIMEOUT(f.window->IsLotShown(lane) && !view.CarInfo().Text().isEmpty(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(view.PricePanel().Value() > 0, kWaitMs);
-        QCOMPARE(view.CurrentExhibit() / 10000, lane);
+        QCOMPARE(view.CurrentExhibit() / CarCatalogue::LaneSpan, lane);
         QCOMPARE(view.ExhibitNo, f.window->Session().LaneExhibit(lane));
         QCOMPARE(&f.window->TwoLaneViewOf(lane) == &f.window->OneLaneViewOf(lane), false);
     }
@@ -558,7 +558,7 @@ void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
     QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
     // Two reports left open are both answered "N" when the program closes, before it signs out.
     QVERIFY(WinLot(f, a, 0, 48));
-    QVERIFY(WinLot(f, b, 1, 10045));
+    QVERIFY(WinLot(f, b, 1, 2545));
     QCOMPARE(f.window->PendingConfirmations(), 2);
     f.dialogs.answerYes = true;
     f.window->RequestClose();
@@ -572,7 +572,7 @@ void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
         answered.append(QString::fromLatin1(line.payload.split(',').value(1)));
     }
     answered.sort();
-    QCOMPARE(answered, (QStringList{QStringLiteral("10045"), QStringLiteral("48")}));
+    QCOMPARE(answered, (QStringList{QStringLiteral("2545"), QStringLiteral("48")}));
 }
 
 void TestCenterForm::wonLotStaysUntilAnswered_data() {
@@ -690,9 +690,9 @@ void TestCenterForm::sessionEndAnswersWonLotsFirst() {
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, member));
     LaneRouter& a = lanes.Router(0, RouterKind::Watch);
     LaneRouter& b = lanes.Router(1, RouterKind::Watch);
-    QVERIFY(EnterLot(f, b, 1, 10045));
-    b.Deliver("PR:12,10045,1200,2,2," + member.toLatin1() + ",,");
-    b.Deliver("PR:12,10045,1234,3,2," + member.toLatin1() + ',' + member.toLatin1() + ',');
+    QVERIFY(EnterLot(f, b, 1, 2545));
+    b.Deliver("PR:12,2545,1200,2,2," + member.toLatin1() + ",,");
+    b.Deliver("PR:12,2545,1234,3,2," + member.toLatin1() + ',' + member.toLatin1() + ',');
     QTRY_COMPARE_WITH_TIMEOUT(f.window->PendingConfirmations(), 1, kWaitMs);
     if (path == "closed") {
         f.window->Session().CloseAll();
@@ -708,7 +708,7 @@ void TestCenterForm::sessionEndAnswersWonLotsFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(f.dialogs.texts.contains(Shown("切断されました\r終了します")), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
-    QVERIFY(lanes.Recorder().Confirmations().first().payload.startsWith("12,10045,1234,"));
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.startsWith("12,2545,1234,"));
     QVERIFY(lanes.Recorder().Confirmations().first().payload.endsWith(",N"));
 }
 
