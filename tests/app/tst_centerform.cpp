@@ -407,6 +407,8 @@ void TestCenterForm::wonBidShowsTheReport() {
     QVERIFY(f.Start(c));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
     LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    // The router sends lane lines once it has read the client's greeting.
+    QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
     watch.Deliver("EN:12,45,46,47");
     QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().LaneExhibit(0), 45, kWaitMs);
     // The lot's record, photo and card reach the two-lane view of lane A only.
