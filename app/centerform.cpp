@@ -92,7 +92,7 @@ TCenterForm::TCenterForm(Services services, QWidget* parent)
     m_pnl1ChB = MakePanel(m_panelAuction, "Pnl1ChBBase", kLaneBackground);
     m_indicator = new TConnectionIndicator(
         [this] {
-            return m_session ? EvaluateLineHealth(ReadLineHealth(*m_session, Clock::current().nowMs()))
+            return m_session ? EvaluateLineHealth(ReadLineHealth(*m_session, Clock::current().monotonicMs()))
                              : LineHealth{};
         },
         m_panelAuc);
@@ -176,7 +176,7 @@ void TCenterForm::LayoutPanels() {
     m_header->SetVolumeEnabled(true);
     m_header->SetAlarmSettingEnabled(true);
     m_header->SetAuctionEnabled(true);
-    m_header->show();
+    m_header->setVisible(m_screen == scAuction || m_screen == scAlarmSettings);
     m_panelAuc->setGeometry(offset, TQEV2016Header::kHeight, qMax(client.width(), 1024), below);
     // The thin strip under the lanes, right-aligned with their right edge.
     m_indicator->setGeometry(kIndicatorRight - kIndicatorWidth, kIndicatorTop - TQEV2016Header::kHeight,
@@ -192,9 +192,13 @@ void TCenterForm::LayoutPanels() {
 void TCenterForm::ShowScreenPanel(QWidget* front) {
     for (QWidget* p : {static_cast<QWidget*>(m_login), m_panelAuc, m_panelAlarm})
         p->setVisible(p == front);
+    // The launch and login screens cover the header: no member's ID and no command without a
+    // session.
+    m_header->setVisible(front == m_panelAuc || front == m_panelAlarm);
     if (front) {
         front->raise();
-        m_header->raise();
+        if (front != m_login)
+            m_header->raise();
         front->repaint();
     }
 }
@@ -414,8 +418,15 @@ void TCenterForm::ApplyVolume() {
         m_effects->RestoreEffectsVolume(m_volume);
 }
 
+bool TCenterForm::AnyLaneBidding() const {
+    for (int lane = 0; lane < m_session->LaneCount(); ++lane)
+        if (m_session->LaneStatus(lane) == icsConnectedBD)
+            return true;
+    return false;
+}
+
 void TCenterForm::RefreshCountdown() {
-    m_header->SetBidOffCountdown(m_session->CurrentRouterKind() == rcBD ? m_bidOffCountdown : 0);
+    m_header->SetBidOffCountdown(AnyLaneBidding() ? m_bidOffCountdown : 0);
 }
 
 void TCenterForm::PlayClickSound() {
@@ -429,6 +440,10 @@ TCenterForm::~TCenterForm() {
     if (m_initialized) {
         WriteLog("Program Initialized");
         WriteLog("End Frees");
+        // A window taken down without a close (the application quitting) still answers the won
+        // lots waiting on screen before the sign-out.
+        if (!m_confirmations.empty())
+            AnswerPendingConfirmations();
         m_session->SetProgramClosing(true);
         m_session->Shutdown();
         // Nothing the module does from now on may reach views that are about to go.

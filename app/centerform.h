@@ -109,8 +109,13 @@ public:
     void PrefetchLot(int lane, int site, int lot);
     void DetailArrived(int lane, const QString& path, int lot, int site);
     void LoadLotImage(int lane, int kind, const QString& path, int lot, int site);
-    // Won-bid reports waiting for the user.
+    // Won-bid reports waiting for the user: each record is lane, site number, exhibit, price.
+    using Confirmation = std::array<int, 4>;
     void AnswerPendingConfirmations();
+    // The oldest record of the lane still waiting for the dealer's answer; null when none.
+    const Confirmation* PendingReportOf(int lane) const;
+    // The texts a won-bid report shows for an exhibit and a price.
+    static QStringList ReportTexts(int exhibit, int price);
     int PendingConfirmations() const { return int(m_confirmations.size()); }
     const TPhotoSlotPool& PhotoSlots() const { return m_photos; }
 
@@ -144,6 +149,8 @@ public:
     int WatchCountdown() const { return m_watchCountdown; }
     int AutoBidInterval() const { return m_autoBidInterval; }
     static QString OpeningText(int opening);
+    // The bid button's repeat interval the site information gives; 700 ms unless above 99.
+    static int AutoBidIntervalFrom(const QByteArrayList& siteInformation);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,6 +171,8 @@ private:
     void OpenDownloadPage();
     void ApplyVolume();
     void RefreshCountdown();
+    // At least one lane is connected to its bidding router.
+    bool AnyLaneBidding() const;
     void WriteLog(const char* line) const;
     bool ConfirmClose();
     LaneSession* Lane(int lane);
@@ -204,6 +213,17 @@ private:
     void PhotoDone(int lane, int kind, int site, int exhibit, const QString& path);
     void ConfirmationRequest(int lane, int site, int exhibit, int price);
     void Confirm(int lane, int site, int exhibit, int price);
+    // The one place an answer to a won-bid report goes to the house ("C" or "N").
+    bool AnswerConfirmation(const Confirmation& c, const char* answer);
+    // "N" for every waiting record whose lane can take it now; true when none is left.
+    bool AnswerWaitingReports();
+    void SessionStateChanged(TSessionState now);
+    // Keeps the lane's oldest waiting report on its views.
+    void KeepReportShown(int lane);
+    // Gives a message to both views of a lane, unless a waiting report holds the lane.
+    void ShowViewsMessage(int lane, TMessageType kind, const QStringList& texts);
+    // The lane connection dropped or the watch limit ran out: answer, sign out, say so and end.
+    void QuitAfterDisconnect();
 
     // The dealer's record (centerform_journal.cpp).
     void CreateJournal();
@@ -223,6 +243,8 @@ private:
     bool m_launchPending = false;
     bool m_viaAuctionButton = false;
     bool m_loginBusy = false;
+    bool m_quitting = false;
+    bool m_clearingSession = false;
     int m_failedLogins = 0;
     int m_laneCount = 0;
     int m_volume = 3;
@@ -256,7 +278,7 @@ private:
     TPhotoSlotPool m_photos{ScreenArtworkRatio()}; // photos at the screen's physical size
     TLotImageLoader m_imageLoader{m_photos};
     TLaneStatusBoard m_laneInfo;
-    std::vector<std::array<int, 4>> m_confirmations;
+    std::vector<Confirmation> m_confirmations;
     std::vector<LaneSession> m_lanes;
     std::unique_ptr<DealerJournal> m_journal; // outlives the session, whose events note into it
     std::unique_ptr<TProcsDm> m_session;

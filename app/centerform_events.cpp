@@ -5,6 +5,7 @@
 #include "common/settingsstore.h"
 #include "common/tempfolder.h"
 #include "lanes/views/tdumwin.h"
+#include "session/signinparser.h"
 #include "skin/qev2016header.h"
 
 namespace qev {
@@ -27,8 +28,7 @@ void TCenterForm::InstallSessionEvents() {
         LaneStatusChanged(lane, now);
     };
     dm.OnSessionStateChanged = [this](TProcsDm&, TSessionState, TSessionState now) {
-        if (now == ssInSession)
-            SetScreen(scLogin);
+        SessionStateChanged(now);
     };
     dm.OnSessionNotice = [this](TProcsDm&, int, int) { SessionNotice(); };
     dm.OnLotEntered = [this](TProcsDm&, int lane, int site, int e, int n, int f, int, int, int, int) {
@@ -80,16 +80,16 @@ void TCenterForm::DetachSessionEvents() {
 void TCenterForm::ShowLaneMessage(TMessageType kind, int lane, const QStringList& texts) {
     if (lane >= 0) {
         m_windowMessage = mtNone;
-        BothViews(lane, [kind, &texts](TTrrFrame& v) { v.ShowMessage(kind, texts); });
+        ShowViewsMessage(lane, kind, texts);
         return;
     }
     if (kind == mtNone) {
         m_panelAuc->setEnabled(true);
         m_windowMessage = mtNone;
-        EveryView([](TTrrFrame& v) {
-            v.ShowMessage(mtNone, {});
-            v.update();
-        });
+        for (int l = 0; l < qMax(2, m_laneCount); ++l) {
+            ShowViewsMessage(l, mtNone, {});
+            BothViews(l, [](TTrrFrame& v) { v.update(); });
+        }
         update();
         return;
     }
@@ -98,20 +98,57 @@ void TCenterForm::ShowLaneMessage(TMessageType kind, int lane, const QStringList
     m_panelAuc->setEnabled(true);
     m_windowMessage = kind;
     // The views show the waiting and ended lines themselves, so a dealer sees why a lane is quiet.
-    EveryView([kind, &texts](TTrrFrame& v) { v.ShowMessage(kind, texts); });
+    for (int l = 0; l < qMax(2, m_laneCount); ++l)
+        ShowViewsMessage(l, kind, texts);
     update();
+}
+
+void TCenterForm::ShowViewsMessage(int lane, TMessageType kind, const QStringList& texts) {
+    // A won lot waits on screen until the dealer answers it, whatever the lane says meanwhile.
+    if (kind != mtSold && PendingReportOf(lane)) {
+        if (LaneSession* l = Lane(lane))
+            l->heldMessage = std::make_pair(kind, texts);
+        KeepReportShown(lane);
+        return;
+    }
+    BothViews(lane, [kind, &texts](TTrrFrame& v) { v.ShowMessage(kind, texts); });
+    if (kind == mtSold)
+        KeepReportShown(lane); // the oldest report first
 }
 
 void TCenterForm::SetLotStateAll(int lane, int state) {
     BothViews(lane, [state](TTrrFrame& v) { v.SetLotState(state); });
 }
 
+void TCenterForm::SessionStateChanged(TSessionState now) {
+    if (now == ssInSession)
+        SetScreen(scLogin);
+    // The session ends under the auction screen without the window asking (a sign-out of its own,
+    // a closed session): the won lots are answered while the lanes still take lines. A notice has
+    // already sent the dealer to the login screen, where the records wait for his next login.
+    const bool onAuction = m_screen == scAuction || m_screen == scAlarmSettings;
+    if ((now == ssSigningOut || now == ssOffline) && onAuction && !m_clearingSession)
+        AnswerWaitingReports();
+}
+
 void TCenterForm::ClearSession() {
+    m_clearingSession = true;
     m_session->SignOut();
+    m_clearingSession = false;
     for (LaneSession& l : m_lanes)
         if (l.fetch)
             l.fetch->CancelAll();
     DeleteFolderContents(m_services.cacheFolder);
+}
+
+void TCenterForm::QuitAfterDisconnect() {
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    // The won lots' answers go while the lanes are still there, before the sign-out closes them.
+    AnswerWaitingReports();
+    ClearSession();
+    ShowDisconnectedAndQuit();
 }
 
 void TCenterForm::ShowDisconnectedAndQuit() {
@@ -120,16 +157,19 @@ void TCenterForm::ShowDisconnectedAndQuit() {
     PostQuietClose();
 }
 
+int TCenterForm::AutoBidIntervalFrom(const QByteArrayList& siteInformation) {
+    // Read like every other site value: the first line whose name matches, in any case.
+    bool ok = false;
+    const int interval = SiteInformationValue(siteInformation, "AUTO_BID_INTERVAL").trimmed().toInt(&ok);
+    return ok && interval > 99 ? interval : 700;
+}
+
 void TCenterForm::ResetLanes() {
     const QByteArray memberClass = m_session->MemberClass();
     const bool watchOnly =
         memberClass == "3" || memberClass == "4" || memberClass.compare("Z", Qt::CaseInsensitive) == 0;
     m_header->SetBidModeEnabled(!watchOnly);
-    int interval = -1;
-    for (const QByteArray& line : m_session->SiteInformation())
-        if (line.startsWith("AUTO_BID_INTERVAL="))
-            interval = line.mid(18).trimmed().toInt();
-    m_autoBidInterval = interval > 99 ? interval : 700;
+    m_autoBidInterval = AutoBidIntervalFrom(m_session->SiteInformation());
     for (int lane = 0; lane < 2; ++lane)
         TwoLaneViewOf(lane).SetAutoBidInterval(m_autoBidInterval);
     EveryView([](TTrrFrame& v) {
@@ -161,13 +201,21 @@ void TCenterForm::ResetLanes() {
         else if (m_session->LaneState(lane) >= 0)
             ShowLaneMessage(mtFetching, lane);
     }
+    // Won lots not yet answered come back on the views of the lane mode now chosen.
+    for (int lane = 0; lane < qMax(2, m_laneCount); ++lane)
+        KeepReportShown(lane);
 }
 
 void TCenterForm::LaneStatusChanged(int lane, TConnectionStatus status) {
     BothViews(lane, [](TTrrFrame& v) { v.UpdateBidButton(); });
+    // The header shows what the lanes do once they have settled, whatever was last clicked.
+    if (AnyLaneBidding())
+        m_header->SetBidMode(true);
+    else if (m_session->CombinedLaneStatus() == icsConnectedNB)
+        m_header->SetBidMode(false);
+    RefreshCountdown();
     if (status == nsDisconnected && m_screen == scAuction) {
-        ClearSession();
-        ShowDisconnectedAndQuit();
+        QuitAfterDisconnect();
     } else if (status == icsConnectedBD) {
         m_bidOffCountdown = m_session->BidLotQuota();
         RefreshCountdown();
@@ -199,8 +247,7 @@ bool TCenterForm::CountLot(int lane, int exhibit) {
         --m_watchCountdown;
         RefreshCountdown();
         if (m_watchCountdown <= 0) {
-            ClearSession();
-            ShowDisconnectedAndQuit();
+            QuitAfterDisconnect();
             return false;
         }
     }
@@ -346,9 +393,7 @@ void TCenterForm::PriceChanged(int lane, int site, int e, int price, int lotFlag
             SetLotStateAll(lane, 9);
             TTrrFrame& two = TwoLaneViewOf(lane);
             TTrrFrame& shown = &two != static_cast<TTrrFrame*>(m_dummy) ? two : OneLaneViewOf(lane);
-            const QString exhibit = QStringLiteral("%1").arg(shown.ExhibitNo, 4, 10, QLatin1Char('0'));
-            const QString amount = QString::number(price / 10.0, 'f', 1);
-            ShowLaneMessage(mtSold, lane, {exhibit, amount});
+            ShowLaneMessage(mtSold, lane, ReportTexts(shown.ExhibitNo, price));
         } else {
             SetLotStateAll(lane, 8);
         }
@@ -413,11 +458,9 @@ void TCenterForm::SiteStateChanged() {
         if (m_session->LaneState(lane) != -1)
             continue;
         const LaneSession* l = Lane(lane);
-        BothViews(lane, [l](TTrrFrame& v) {
-            if (!l || l->messageKind != mtSold)
-                v.ShowMessage(mtOver, {});
-            v.ClearCurrentLot();
-        });
+        if (!l || l->messageKind != mtSold || PendingReportOf(lane))
+            ShowViewsMessage(lane, mtOver, {});
+        BothViews(lane, [](TTrrFrame& v) { v.ClearCurrentLot(); });
     }
 }
 

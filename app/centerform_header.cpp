@@ -11,12 +11,18 @@ namespace qev {
 void TCenterForm::InstallHeaderCommands() {
     m_header->OnBidModeChange = [this](TQEV2016Header*, bool bid) { BidModeChange(bid); };
     m_header->OnVolumeChange = [this](TQEV2016Header*, int level) { VolumeChange(level); };
+    // The header's page commands act only between the auction and its alarm page, never without
+    // a session.
     m_header->OnAlarmSettingClick = [this](TQEV2016Header*) {
+        if (m_screen != scAuction)
+            return;
         PlayClickSound();
         SetScreen(scAlarmSettings);
         SwitchBiddingOff();
     };
     m_header->OnAuctionClick = [this](TQEV2016Header*) {
+        if (m_screen != scAlarmSettings)
+            return;
         m_viaAuctionButton = true;
         PlayClickSound();
         SetScreen(scAuction);

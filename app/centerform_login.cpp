@@ -69,7 +69,7 @@ void TCenterForm::Login(int laneModeTag) {
             if (site.isEmpty()) {
                 failed = true;
             } else {
-                const qint64 deadline = Clock::current().nowMs() + kLaneWaitSeconds * 1000;
+                const qint64 deadline = Clock::current().monotonicMs() + kLaneWaitSeconds * 1000;
                 m_session->SelectSite(site);
                 m_laneCount = m_session->CurrentSite().LaneCount();
                 ShowLaneMessage(mtNone, -1);
@@ -83,7 +83,7 @@ void TCenterForm::Login(int laneModeTag) {
                 PumpWait([&] {
                     if (m_closing || settled())
                         return true;
-                    timedOut = Clock::current().nowMs() > deadline;
+                    timedOut = Clock::current().monotonicMs() > deadline;
                     return timedOut;
                 });
                 if (!m_closing && timedOut) {
@@ -107,7 +107,11 @@ void TCenterForm::Login(int laneModeTag) {
     QApplication::restoreOverrideCursor();
     m_loginBusy = false;
     m_login->SetControlsEnabled(true);
-    m_login->EdtLoginPassword().setFocus();
+    // The hidden login fields never keep the keys once the auction screen is up.
+    if (m_screen == scAuction)
+        m_focusSink->setFocus();
+    else
+        m_login->EdtLoginPassword().setFocus();
 }
 
 void TCenterForm::FinishLogin() {

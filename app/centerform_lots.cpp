@@ -96,47 +96,82 @@ void TCenterForm::LoadLotImage(int lane, int kind, const QString& path, int lot,
     BothViews(lane, [kind, &slot](TTrrFrame& v) { v.ShowPhoto(kind, slot); });
 }
 
+QStringList TCenterForm::ReportTexts(int exhibit, int price) {
+    return {QStringLiteral("%1").arg(exhibit, 4, 10, QLatin1Char('0')),
+            QString::number(price / 10.0, 'f', 1)};
+}
+
+const TCenterForm::Confirmation* TCenterForm::PendingReportOf(int lane) const {
+    for (const Confirmation& c : m_confirmations)
+        if (c[0] == lane)
+            return &c;
+    return nullptr;
+}
+
+void TCenterForm::KeepReportShown(int lane) {
+    const Confirmation* c = PendingReportOf(lane);
+    if (!c)
+        return;
+    const Confirmation record = *c;
+    const QStringList texts = ReportTexts(record[2], record[3]);
+    BothViews(lane, [&record, &texts](TTrrFrame& v) {
+        v.ShowPendingReport(record[1], record[2], record[3], texts);
+    });
+}
+
 void TCenterForm::ConfirmationRequest(int lane, int site, int exhibit, int price) {
     NoteWin(lane, site, exhibit, price);
-    const std::array<int, 4> key{lane, site, exhibit, price};
+    const Confirmation key{lane, site, exhibit, price};
     if (std::find(m_confirmations.begin(), m_confirmations.end(), key) == m_confirmations.end())
         m_confirmations.push_back(key);
 }
 
+bool TCenterForm::AnswerConfirmation(const Confirmation& c, const char* answer) {
+    return m_session->SendConfirmation(c[0], c[1], c[2], c[3], answer);
+}
+
 void TCenterForm::Confirm(int lane, int site, int exhibit, int price) {
-    const std::array<int, 4> key{lane, site, exhibit, price};
+    const Confirmation key{lane, site, exhibit, price};
     const auto it = std::find(m_confirmations.begin(), m_confirmations.end(), key);
     if (it == m_confirmations.end())
         return;
     // A confirmation that did not go (the lane's channel is closed) stays pending with its report
     // open, so the dealer can press again once the lane is back; it is never dropped unsent.
-    if (!m_session->SendConfirmation(lane, site, exhibit, price, "C")) {
+    if (!AnswerConfirmation(key, "C")) {
         m_log.WriteLog(QStringLiteral("Confirmation not sent: lane %1 lot %2").arg(lane).arg(exhibit));
         return;
     }
+    m_confirmations.erase(it);
     EveryView([&key](TTrrFrame& v) { v.CloseReport(key[0], key[1], key[2], key[3]); });
-    m_confirmations.erase(std::find(m_confirmations.begin(), m_confirmations.end(), key));
+    // The lane's next won lot, else what the lane said while the report was up.
+    if (PendingReportOf(lane)) {
+        KeepReportShown(lane);
+    } else if (LaneSession* l = Lane(lane); l && l->heldMessage) {
+        const auto held = *l->heldMessage;
+        l->heldMessage.reset();
+        if (held.first != mtNone)
+            ShowViewsMessage(lane, held.first, held.second);
+    }
+}
+
+bool TCenterForm::AnswerWaitingReports() {
+    std::erase_if(m_confirmations, [this](const Confirmation& c) {
+        const TConnectionStatus status = m_session->LaneStatus(c[0]);
+        return (status == icsConnectedBD || status == icsConnectedNB) && AnswerConfirmation(c, "N");
+    });
+    return m_confirmations.empty();
 }
 
 void TCenterForm::AnswerPendingConfirmations() {
-    std::vector<std::array<int, 4>> unsent;
-    const auto sendAll = [this, &unsent] {
-        // Reports shown while waiting are owed an answer as well.
-        unsent.insert(unsent.end(), m_confirmations.begin(), m_confirmations.end());
-        m_confirmations.clear();
-        std::erase_if(unsent, [this](const std::array<int, 4>& c) {
-            const TConnectionStatus status = m_session->LaneStatus(c[0]);
-            return (status == icsConnectedBD || status == icsConnectedNB) &&
-                   m_session->SendConfirmation(c[0], c[1], c[2], c[3], "N");
-        });
-        return unsent.empty();
-    };
     // A lane on its way back (a cut line, a change of router) gets a moment to take its answers:
     // an answer owed to the house is not dropped because the dealer closed at the wrong second.
-    if (!sendAll())
-        PumpWait(sendAll, kAnswerWaitMs);
-    for (const auto& c : unsent)
+    // Reports shown while waiting are owed an answer as well.
+    if (!AnswerWaitingReports() && m_session->State() == ssInSession)
+        PumpWait([this] { return AnswerWaitingReports() || m_session->State() != ssInSession; },
+                 kAnswerWaitMs);
+    for (const Confirmation& c : m_confirmations)
         m_log.WriteLog(QStringLiteral("Confirmation not sent at close: lane %1 lot %2").arg(c[0]).arg(c[2]));
+    m_confirmations.clear();
 }
 
 } // namespace qev

@@ -6,7 +6,10 @@
 #include "session/laneparser.h"
 
 #include <QList>
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace qev {
 
@@ -19,6 +22,9 @@ struct LaneSession {
     bool sold = false;
     bool unsold = false;
     TMessageType messageKind = mtInitialize;
+    // The lane's message that a won-bid report waiting for the dealer keeps off the views; shown
+    // once the last report of the lane is answered.
+    std::optional<std::pair<TMessageType, QStringList>> heldMessage;
     int lastCountedLot = 0;
     TLotRecord current;
     TLotRecord next;

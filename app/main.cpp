@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     PrepareWebEngineEnvironment();
     QevApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qevreal"));
-    QApplication::setApplicationDisplayName(ApplicationTitle());
+    // No display name: the platform would append it to the window's own "☆QEVリアル ver …" title.
     // The installed desktop entry, so the desktop matches the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.qev.qevreal"));
     const InstanceLock instance;

@@ -1,5 +1,7 @@
 #include "common/clock.h"
 
+#include <chrono>
+
 namespace qev {
 
 namespace {
@@ -17,6 +19,12 @@ void Clock::install(const Clock* clock) {
 
 qint64 SystemClock::nowMs() const {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 SystemClock::monotonicMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace qev

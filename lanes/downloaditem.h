@@ -12,7 +12,7 @@ struct TDownloadItem {
     int site = 0;
     int exhibit = 0;
     int attemptsLeft = 2;
-    qint64 nextTry = 0; // ms since the epoch; 0 until the item becomes current
+    qint64 nextTry = 0; // monotonic ms; 0 until the item becomes current
     QUrl address;
     QString fileName;
     int delay = 0; // ms from becoming current (or from a failed attempt) to the next try

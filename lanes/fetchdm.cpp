@@ -1,6 +1,7 @@
 #include "lanes/fetchdm.h"
 
 #include "common/clock.h"
+#include "lanes/jpegdecoder.h"
 #include "lanes/lotrecord.h"
 
 #include <QDir>
@@ -172,7 +173,7 @@ void TFetchDm::StartNext(Queue& queue) {
             Transfer& transfer = queue.current.emplace_back();
             transfer.item = std::move(*it);
             it = queue.waiting.erase(it);
-            transfer.item.nextTry = Clock::current().nowMs() + transfer.item.delay;
+            transfer.item.nextTry = Clock::current().monotonicMs() + transfer.item.delay;
             WakeAt(transfer.item.delay);
         }
     }
@@ -190,7 +191,7 @@ void TFetchDm::TimeASyncTimer() {
 }
 
 void TFetchDm::Poll(Queue& queue) {
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = Clock::current().monotonicMs();
     for (Transfer& transfer : queue.current) {
         if (!transfer.reply && now >= transfer.item.nextTry)
             Send(queue, transfer);
@@ -242,6 +243,13 @@ void TFetchDm::OnReadyRead(Queue& queue, QNetworkReply* reply) {
     }
 }
 
+bool TFetchDm::IsPicture(const QByteArray& body) {
+    // The smallest scaled decode reads the whole picture at an eighth of its size.
+    TJpegDecoder::Request request;
+    request.atLeast = QSize(1, 1);
+    return !body.isEmpty() && !TJpegDecoder().Decode(body, request).isNull();
+}
+
 bool TFetchDm::SaveBody(const QString& fileName, const QByteArray& body) {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     // Written aside and renamed, so a half-written file never looks cached; a failed commit
@@ -267,8 +275,11 @@ void TFetchDm::OnFinished(Queue& queue, QNetworkReply* reply) {
     }
     transfer.reply = nullptr;
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool answered = !transfer.refused && reply->error() == QNetworkReply::NoError && httpStatus == 200;
     const QByteArray body = std::exchange(transfer.body, {});
+    // A picture body that does not decode (empty, cut short, a page instead of the picture) is
+    // not a picture: cached, it would stay silver for the session and never be asked for again.
+    const bool answered = !transfer.refused && reply->error() == QNetworkReply::NoError &&
+                          httpStatus == 200 && (queue.isDetail || IsPicture(body));
 
     // A body that cannot be cached is no better than no answer: the window would show a blank
     // record.
@@ -276,7 +287,7 @@ void TFetchDm::OnFinished(Queue& queue, QNetworkReply* reply) {
     if (!answered || !SaveBody(transfer.item.fileName, body)) {
         TDownloadItem& item = transfer.item;
         if (--item.attemptsLeft > 0) {
-            item.nextTry = Clock::current().nowMs() + item.delay;
+            item.nextTry = Clock::current().monotonicMs() + item.delay;
             WakeAt(item.delay);
             return;
         }

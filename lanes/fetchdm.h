@@ -110,6 +110,8 @@ private:
     void OnFinished(Queue& queue, QNetworkReply* reply);
     void Drop(Queue& queue);
     static bool SaveBody(const QString& fileName, const QByteArray& body);
+    // The body decodes as a picture.
+    static bool IsPicture(const QByteArray& body);
 
     QString m_detailFolder;
     QString m_photoFolder;

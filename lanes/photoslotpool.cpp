@@ -12,7 +12,7 @@ TPhotoSlotPool::TPhotoSlotPool(int ratio) {
 void TPhotoSlotPool::Touch(TImageHolder& slot) {
     // Strictly increasing stamps keep the order of uses within one millisecond (or under a
     // clock that stands still) well defined.
-    m_lastStamp = qMax(Clock::current().nowMs(), m_lastStamp + 1);
+    m_lastStamp = qMax(Clock::current().monotonicMs(), m_lastStamp + 1);
     slot.SetLastUse(m_lastStamp);
 }
 

@@ -42,6 +42,7 @@ void LaneChannel::DropReceived() {
     receive.Clear();
     pending.clear();
     pendingPrices = 0;
+    pendingBytes = 0;
     lastPiece.clear();
 }
 

@@ -47,26 +47,28 @@ public:
     TRouterType routerKind = rcNone;
     QByteArray routerHost;
     QByteArray routerPort;
-    qint64 connectDeadlineMs = 0;
+    qint64 connectDeadlineMs = 0; // monotonic ms
     bool closingByClient = false;
-    qint64 lastSendMs = 0;
+    qint64 lastSendMs = 0; // monotonic ms
 
     // Receipt: scrambled bytes waiting for their CR, then unscrambled lines waiting for a pass.
     LineBuffer receive{kLineLimit};
     std::deque<LaneLine> pending;
-    int pendingPrices = 0; // the "PR" lines among pending
+    int pendingPrices = 0;      // the "PR" lines among pending
+    qsizetype pendingBytes = 0; // the bytes of the lines in pending
     QByteArray lastPiece;
 
     // Lot values.
     int lotSiteNumber = 0;
     int lotExhibit = 0;
     int lotNextExhibit = 0;
-    int lotPrice = 0;
+    int lotPrice = 0;       // the latest price announced: the one on screen, the one a bid carries
+    int guardPrice = 0;     // the latest price read, announced or given way: the jump guard's base
     bool noPriceYet = true; // no price of the lane's lot seen yet (nor any, on a new channel)
     QByteArray topBidder;
     int lastLotFlags = 0;
     int lastBidderFlags = 0;
-    qint64 jumpLockUntilMs = 0;
+    qint64 jumpLockUntilMs = 0; // monotonic ms
     bool late = false;
     double laneDelayMs = 0;
     double lastDelayMs = -1; // the latest price's measured delay; -1 before the first

@@ -4,18 +4,19 @@
 
 namespace qev {
 
-// Received bytes waiting for their CR. A partial line longer than the limit is dropped with
-// everything buffered, so a peer that never sends a CR cannot grow memory without bound.
+// Received bytes waiting for their CR. A line longer than the limit is dropped alone (the whole
+// lines received with it stay; what comes after it starts afresh), so a peer that never sends a
+// CR cannot grow memory without bound and one overlong line costs no other.
 class LineBuffer {
 public:
     explicit LineBuffer(qsizetype limit = 65536)
         : m_limit(limit) {}
 
-    // Appends bytes; false when the partial line overran the limit and the buffer was dropped.
+    // Appends bytes; false when a partial line overran the limit and was dropped.
     bool Append(QByteArrayView bytes);
     // Cuts off the text before the first CR (and the CR); false when no whole line is buffered.
     bool TakeLine(QByteArray& line);
-    // Cuts off everything up to and including the last CR; empty when no whole line is buffered.
+    // Cuts off every whole line, each followed by its CR; empty when none is buffered.
     QByteArray TakeComplete();
     void Clear() {
         m_data.clear();

@@ -17,6 +17,9 @@ constexpr int kSignInRetryMs = 2000;
 constexpr int kTickMs = 1000;
 constexpr qsizetype kLineLimit = 65536;
 constexpr int kKeepAliveIntervalMs = 1000;
+// Reports follow their bid line a moment later: a zero timer would still run in the loop turn that
+// reads the router's answer, ahead of it.
+constexpr int kReportDelayMs = 1;
 } // namespace
 
 TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, QObject* parent)
@@ -30,6 +33,7 @@ TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, std::unique_ptr<AudioDevi
     , SockDT(new QTcpSocket(this))
     , TimeSingIn(new QTimer(this))
     , TimeTick(new QTimer(this))
+    , TimeReports(new QTimer(this))
     , m_signInBuffer(kLineLimit)
     , m_dataBuffer(kLineLimit)
     , m_versionText(FileVersion().toLatin1())
@@ -49,11 +53,18 @@ TProcsDm::TProcsDm(std::unique_ptr<ClientFacts> facts, std::unique_ptr<AudioDevi
     TimeTick->setInterval(kTickMs);
     connect(TimeSingIn, &QTimer::timeout, this, &TProcsDm::TimeSingInTimer);
     connect(TimeTick, &QTimer::timeout, this, &TProcsDm::TimeTickTimer);
+    TimeReports->setSingleShot(true);
+    TimeReports->setTimerType(Qt::PreciseTimer);
+    TimeReports->setInterval(kReportDelayMs);
+    connect(TimeReports, &QTimer::timeout, this, &TProcsDm::FlushReports);
     connect(SockSI, &QTcpSocket::readyRead, this, &TProcsDm::SockSIDataAvailable);
     connect(SockDT, &QTcpSocket::readyRead, this, &TProcsDm::SockDTDataAvailable);
     // Connection failures are not reported: the retry timer and the tick notice a closed channel.
     connect(SockSI, &QTcpSocket::connected, this, [this] { TuneChannel(*SockSI, kKeepAliveIntervalMs); });
-    connect(SockDT, &QTcpSocket::connected, this, [this] { TuneChannel(*SockDT, kKeepAliveIntervalMs); });
+    connect(SockDT, &QTcpSocket::connected, this, [this] {
+        TuneChannel(*SockDT, kKeepAliveIntervalMs);
+        FlushReports(); // the reports that waited for the channel
+    });
 }
 
 TProcsDm::~TProcsDm() {

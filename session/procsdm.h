@@ -107,6 +107,8 @@ public:
     // Byte entry points of the two line channels (what their sockets deliver).
     void ReceiveSignIn(const QByteArray& bytes);
     void ReceiveData(const QByteArray& bytes);
+    bool DataChannelConnected() const;
+    bool DataChannelClosed() const;
 
     // Sites.
     const std::vector<std::unique_ptr<TSiteInfo>>& Sites() const { return m_sites; }
@@ -153,7 +155,11 @@ public:
     // Lines the client sends on the lanes and the data channel.
     bool SendBid(int lane);
     bool SendConfirmation(int lane, int siteNumber, int exhibit, int price, const QByteArray& answer);
+    // Queues a bid report for the data channel; false only when the queue was full and the
+    // oldest waiting report gave way.
     bool SendReport(int lane, int outcome, const QByteArray& text);
+    static constexpr qsizetype kReportQueueLimit = 1024;
+    qsizetype WaitingReports() const { return m_pendingReports.size(); }
     bool SendOnData(const QByteArray& line);
     QByteArray LaneGreetingText() const;
     QByteArray BidLineText(int lane) const;
@@ -283,6 +289,7 @@ private:
     QTcpSocket* SockDT;
     QTimer* TimeSingIn;
     QTimer* TimeTick;
+    QTimer* TimeReports; // 1 ms: writes the waiting reports once the bid line is well on its way
     LineBuffer m_signInBuffer;
     LineBuffer m_dataBuffer;
 
@@ -297,9 +304,11 @@ private:
     QByteArray m_versionText;
     QByteArray m_clientDescription;
 
-    qint64 m_lastDataReceiptMs = 0;
+    qint64 m_lastDataReceiptMs = 0; // monotonic ms
+    qint64 m_dataOpenedMs = 0;      // monotonic ms of the data channel's last connect
     // Reports wait for the next turn of the event loop, so the bid line they tell of is on its
-    // way first; they are written before the data channel closes.
+    // way first; while the data channel is away they wait for it (oldest first, at most
+    // kReportQueueLimit), and they are written before the data channel closes.
     QByteArrayList m_pendingReports;
     qint64 m_nextDataKeepAliveMs = 0;
 

@@ -15,7 +15,16 @@ void TProcsDm::OpenDataChannel() {
     const quint16 port = m_dataPort.toUShort(&ok, 10);
     if (!ok || m_dataHost.isEmpty())
         return; // retried by the next tick
+    m_dataOpenedMs = Clock::current().monotonicMs();
     SockDT->connectToHost(QString::fromLatin1(m_dataHost), port);
+}
+
+bool TProcsDm::DataChannelConnected() const {
+    return SockDT->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TProcsDm::DataChannelClosed() const {
+    return SockDT->state() == QAbstractSocket::UnconnectedState;
 }
 
 void TProcsDm::SockDTDataAvailable() {
@@ -38,7 +47,7 @@ void TProcsDm::ReceiveData(const QByteArray& bytes) {
                 return;
         }
     }
-    m_lastDataReceiptMs = Clock::current().nowMs();
+    m_lastDataReceiptMs = Clock::current().monotonicMs();
 }
 
 void TProcsDm::HandleDataLine(const QByteArray& line) {

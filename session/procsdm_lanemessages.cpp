@@ -20,6 +20,12 @@ constexpr int kLinesPerPass = 256;
 constexpr int kNewerPriceLookahead = 16;
 // Lines a lane may keep waiting; a lane further behind has failed (see LaneOverrun).
 constexpr size_t kPendingLimit = 65536;
+// ... and in bytes, so that long lines cannot make the count's worth of memory unbounded.
+constexpr qsizetype kPendingBytesLimit = 8 * 1024 * 1024;
+
+qsizetype LineBytes(const LaneLine& line) {
+    return line.code.size() + line.payload.size();
+}
 constexpr qint64 kEnRepeatMs = 2000;
 constexpr int kBacklogJumpThreshold = 27000;
 constexpr int kBacklogJumpLockMs = 149;
@@ -53,17 +59,21 @@ bool TProcsDm::ProcessLane(int lane) {
 
     // Cut every complete piece into lines, dropping a piece that repeats the one before it.
     QByteArray piece;
-    while (ch->pending.size() <= kPendingLimit && ch->receive.TakeLine(piece)) {
+    const auto overrun = [ch] {
+        return ch->pending.size() > kPendingLimit || ch->pendingBytes > kPendingBytesLimit;
+    };
+    while (!overrun() && ch->receive.TakeLine(piece)) {
         const QByteArray plain = LineUnscramble(piece);
         if (plain.isEmpty() || plain == ch->lastPiece)
             continue;
         ch->lastPiece = plain;
         for (LaneLine& line : SplitLanePiece(plain)) {
             ch->pendingPrices += IsPrice(line) ? 1 : 0;
+            ch->pendingBytes += LineBytes(line);
             ch->pending.push_back(std::move(line));
         }
     }
-    if (ch->pending.size() > kPendingLimit) {
+    if (overrun()) {
         LaneOverrun(*ch);
         return false;
     }
@@ -85,6 +95,7 @@ bool TProcsDm::ProcessLane(int lane) {
         const LaneLine line = std::move(ch->pending.front());
         ch->pending.pop_front();
         ch->pendingPrices -= IsPrice(line) ? 1 : 0;
+        ch->pendingBytes -= LineBytes(line);
         ++lines;
         if (!HandleLaneMessage(*ch, line, prices) || SessionClosedSince(closes))
             return false;
@@ -191,6 +202,7 @@ bool TProcsDm::HandleLotEntered(LaneChannel& ch, const QByteArray& payload) {
     if (payload == ch.lastEnPayload && serverNow <= ch.enRepeatUntilMs)
         return true;
     ch.lotPrice = 0;
+    ch.guardPrice = 0;
     ch.noPriceYet = true;
     ch.topBidder.clear();
     ch.jumpLockUntilMs = 0;
@@ -270,6 +282,7 @@ bool TProcsDm::HandlePrice(LaneChannel& ch, const QByteArray& payload, int& pric
         return false;
     const PriceRecord r = ParsePriceRecord(payload);
     const qint64 localNow = Clock::current().nowMs();
+    const qint64 monotonicNow = Clock::current().monotonicMs();
 
     if (r.serverDays > 0 && m_maxPriceDelayMs > 0) {
         const double serverNow = static_cast<double>(LocalWallMs(localNow) + m_clockOffsetMs);
@@ -289,12 +302,16 @@ bool TProcsDm::HandlePrice(LaneChannel& ch, const QByteArray& payload, int& pric
         // the first price a lane sees of a lot (after "EN", on joining mid-lot, or of a lot whose
         // "EN" never came) is measured against nothing.
         const bool sameLot = !ch.noPriceYet && r.site == ch.lotSiteNumber && r.exhibit == ch.lotExhibit;
-        if (sameLot && (static_cast<qint64>(r.price) - ch.lotPrice) * 1000 > m_priceJumpThreshold)
-            ch.jumpLockUntilMs = localNow + m_priceJumpLockMs;
+        if (sameLot && (static_cast<qint64>(r.price) - ch.guardPrice) * 1000 > m_priceJumpThreshold)
+            ch.jumpLockUntilMs = monotonicNow + m_priceJumpLockMs;
     }
     ch.lotSiteNumber = r.site;
     ch.lotExhibit = r.exhibit;
-    ch.lotPrice = r.price;
+    ch.guardPrice = r.price;
+    // A price that gives way is never on screen, so a bid never carries it: the dealer bids on the
+    // price he was shown (the lot, flags and bidder of a price that gives way are those shown).
+    if (!skip)
+        ch.lotPrice = r.price;
     ch.noPriceYet = false;
     ch.topBidder = r.topBidder;
     ch.lastLotFlags = r.lotFlags;

@@ -120,7 +120,7 @@ bool TProcsDm::ConnectLane(int lane, TRouterType kind) {
     SetLaneStatus(lane, icsCnctRouter);
     if (life.expired() || generation != m_laneGeneration)
         return false;
-    ch->connectDeadlineMs = Clock::current().nowMs() + m_laneDeadlineSeconds * 1000LL;
+    ch->connectDeadlineMs = Clock::current().monotonicMs() + m_laneDeadlineSeconds * 1000LL;
     ConnectLaneAttempt(lane);
     return true;
 }
@@ -132,7 +132,7 @@ void TProcsDm::ConnectLaneAttempt(int lane) {
     ch->TmConnecting->stop();
     if (ch->status != icsCnctRouter)
         return;
-    if (Clock::current().nowMs() > ch->connectDeadlineMs) {
+    if (Clock::current().monotonicMs() > ch->connectDeadlineMs) {
         const std::weak_ptr<int> life = m_life;
         const quint64 generation = m_laneGeneration;
         ch->closingByClient = true;
@@ -185,7 +185,7 @@ void TProcsDm::RestartLane(int lane) {
     SetLaneStatus(lane, icsCnctRouter);
     if (life.expired() || generation != m_laneGeneration)
         return;
-    ch->connectDeadlineMs = Clock::current().nowMs() + m_laneDeadlineSeconds * 1000LL;
+    ch->connectDeadlineMs = Clock::current().monotonicMs() + m_laneDeadlineSeconds * 1000LL;
     ConnectLaneAttempt(lane);
 }
 
@@ -193,7 +193,7 @@ bool TProcsDm::SendOnLane(int lane, const QByteArray& line) {
     LaneChannel* ch = LaneAt(lane);
     if (!ch)
         return false;
-    ch->lastSendMs = Clock::current().nowMs();
+    ch->lastSendMs = Clock::current().monotonicMs();
     if (!ch->IsConnected() || line.isEmpty())
         return false;
     if (ch->Sock->write(LineScramble(line) + '\r') < 0)

@@ -36,7 +36,12 @@ bool TProcsDm::HandleSignInMessage(const SignInLine& line) {
 }
 
 void TProcsDm::HandleServerTime(const QByteArray& payload) {
-    const double days = ParseDayCount(payload).value_or(0.0);
+    // An unreadable time keeps the offset as it was: taken as day 0 it would make every price look
+    // decades early and switch the delay check off.
+    const std::optional<double> read = ParseDayCount(payload);
+    if (!read || !(*read > 0.0))
+        return;
+    const double days = *read;
     const qint64 serverWallMs = std::llround((days - kUnixEpochDay) * kMsPerDay);
     m_clockOffsetMs = serverWallMs - LocalWallMs(Clock::current().nowMs());
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qev {
 
@@ -42,8 +43,11 @@ QByteArray TProcsDm::BidLineText(int lane) const {
 
 bool TProcsDm::SendBid(int lane) {
     const LaneChannel* ch = LaneAt(lane);
-    if (!ch)
+    if (!ch) {
+        // Every attempt is reported, one on a lane the site does not have as well.
+        SendReport(lane, kNotBidding, "CS=" + QByteArray::number(LaneStatus(lane)));
         return false;
+    }
     // A lane whose socket is gone cannot bid, whatever its status still says (while signing out a
     // dropped lane keeps it); the report names it disconnected.
     const bool connected = ch->IsConnected();
@@ -53,9 +57,12 @@ bool TProcsDm::SendBid(int lane) {
         SendReport(lane, kNotBidding, "CS=" + QByteArray::number(seen));
         return false;
     }
-    const qint64 now = Clock::current().nowMs();
+    // The lock is timed on the monotonic clock; the report shows both ends on the wall clock.
+    const qint64 now = Clock::current().monotonicMs();
     if (!(now > ch->jumpLockUntilMs)) {
-        SendReport(lane, kJumpLocked, "FPLB=" + ClockText(now) + '<' + ClockText(ch->jumpLockUntilMs));
+        const qint64 wall = Clock::current().nowMs();
+        SendReport(lane, kJumpLocked,
+                   "FPLB=" + ClockText(wall) + '<' + ClockText(wall + (ch->jumpLockUntilMs - now)));
         return false;
     }
     if (ch->late) {
@@ -86,22 +93,25 @@ bool TProcsDm::SendConfirmation(int lane, int siteNumber, int exhibit, int price
 bool TProcsDm::SendReport(int lane, int outcome, const QByteArray& text) {
     if (!Fire(OnBidReported, lane, outcome, text))
         return false;
-    if (SockDT->state() != QAbstractSocket::ConnectedState)
-        return false;
-    if (m_pendingReports.isEmpty())
-        QMetaObject::invokeMethod(this, &TProcsDm::FlushReports, Qt::QueuedConnection);
+    const bool room = m_pendingReports.size() < kReportQueueLimit;
+    if (!room)
+        m_pendingReports.removeFirst();
     m_pendingReports.append("RP:" +
                             Fields({QByteArray::number(lane), QByteArray::number(LaneSiteNumber(lane)),
                                     QByteArray::number(LaneExhibit(lane)), m_memberNumber, "0",
                                     QByteArray::number(outcome), text}));
-    return true;
+    // A moment later: the loop hands on what is already waiting (the bid line's answer among it)
+    // before the report is written.
+    if (SockDT->state() == QAbstractSocket::ConnectedState && !TimeReports->isActive())
+        TimeReports->start();
+    return room;
 }
 
 void TProcsDm::FlushReports() {
-    QByteArrayList reports;
-    reports.swap(m_pendingReports);
-    for (const QByteArray& report : reports)
-        SendOnData(report);
+    TimeReports->stop();
+    // Each report goes once, in order; what the channel does not take waits for its return.
+    while (!m_pendingReports.isEmpty() && SendOnData(m_pendingReports.first()))
+        m_pendingReports.removeFirst();
 }
 
 bool TProcsDm::SendOnData(const QByteArray& line) {

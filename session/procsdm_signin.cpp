@@ -84,7 +84,7 @@ bool TProcsDm::SignIn(QByteArrayView hostPort, const QByteArray& cipheredId,
     }
     m_signInHost = host;
     m_signInPort = port;
-    m_deadlineMs = Clock::current().nowMs() + m_deadlineSeconds * 1000LL;
+    m_deadlineMs = Clock::current().monotonicMs() + m_deadlineSeconds * 1000LL;
     ConnectSignIn();
     return true;
 }
@@ -93,7 +93,7 @@ void TProcsDm::ConnectSignIn() {
     TimeSingIn->stop();
     if (m_state != ssSigningIn && m_state != ssSigningOut)
         return;
-    if (Clock::current().nowMs() > m_deadlineMs) {
+    if (Clock::current().monotonicMs() > m_deadlineMs) {
         const std::weak_ptr<int> life = m_life;
         CloseAll();
         if (!life.expired() && !m_programClosing)
@@ -120,7 +120,7 @@ bool TProcsDm::SignOut() {
     SetState(ssSigningOut);
     if (life.expired() || m_state != ssSigningOut)
         return true;
-    m_deadlineMs = Clock::current().nowMs() + m_deadlineSeconds * 1000LL;
+    m_deadlineMs = Clock::current().monotonicMs() + m_deadlineSeconds * 1000LL;
     ConnectSignIn();
     return true;
 }
@@ -134,7 +134,7 @@ void TProcsDm::Shutdown() {
     bool wait = m_state == ssSigningOut;
     if (wait) {
         // A sign-out already under way is seen through, within the shutdown's own limit.
-        m_deadlineMs = std::min(m_deadlineMs, Clock::current().nowMs() + m_deadlineSeconds * 1000LL);
+        m_deadlineMs = std::min(m_deadlineMs, Clock::current().monotonicMs() + m_deadlineSeconds * 1000LL);
     } else {
         wait = SignOut();
         if (life.expired())

@@ -158,7 +158,7 @@ void TQEV2016Header::BidModeButtonClick(TResButton* button) {
     if (button->Checked())
         return;
     // The guard is for the user's quick changes; what the program sets always shows.
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = Clock::current().monotonicMs();
     if (!(m_lastBidModeChangeMs && now - *m_lastBidModeChangeMs < kBidModeGuardMs)) {
         SetBidMode(button->property("tag").toInt() == 1);
         m_lastBidModeChangeMs = now;

@@ -214,7 +214,7 @@ void TResButton::BeginCapture() {
     m_captured = true;
     if (m_repeatTimer) {
         m_repeatEnabled = true;
-        ScheduleRepeat(Clock::current().nowMs());
+        ScheduleRepeat(Clock::current().monotonicMs());
     }
 }
 
@@ -237,9 +237,24 @@ void TResButton::Press(QPoint) {
         return;
     BeginCapture();
     m_inside = true;
-    repaint();
-    if (m_autoClick)
+    // A repeating button acts at the press (the bid button): its click goes before the press is
+    // drawn, so nothing on screen stands between the press and what it sends.
+    if (m_autoClick) {
+        QPointer<TResButton> self(this);
         FireRepeat();
+        if (!self)
+            return;
+        // Drawn on a zero timer: after what the click wrote has been handed on, never before.
+        if (!m_pressPaint) {
+            m_pressPaint = std::make_unique<QTimer>();
+            m_pressPaint->setSingleShot(true);
+            m_pressPaint->setInterval(0);
+            QObject::connect(m_pressPaint.get(), &QTimer::timeout, this, [this] { update(); });
+        }
+        m_pressPaint->start();
+        return;
+    }
+    update();
 }
 
 void TResButton::Move(QPoint pos) {
@@ -290,7 +305,7 @@ void TResButton::ScheduleRepeat(qint64 nowMs) {
 void TResButton::RepeatTimerTick() {
     if (!m_repeatEnabled || !m_repeatTimer)
         return;
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = Clock::current().monotonicMs();
     if (now < m_nextRepeatMs) {
         // Early tick: wait for the rest of the interval.
         m_repeatTimer->start(static_cast<int>(m_nextRepeatMs - now));
@@ -306,12 +321,14 @@ void TResButton::RepeatTimerTick() {
 void TResButton::FireRepeat() {
     if (!m_inside)
         return;
-    PlayClickSound();
+    QPointer<TResButton> self(this);
     try {
         FireClick();
     } catch (...) {
         // A failing handler must not stop the repeat or reach the event loop.
     }
+    if (self)
+        PlayClickSound();
 }
 
 QUrl TResButton::ClickSoundSource(const QString& setting) {

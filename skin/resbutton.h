@@ -140,6 +140,7 @@ private:
     int m_cellWidth = 0;
     int m_cellHeight = 0;
     std::unique_ptr<QTimer> m_repeatTimer;
+    std::unique_ptr<QTimer> m_pressPaint; // a repeating button's press, drawn after its click
     bool m_repeatEnabled = false;
     qint64 m_nextRepeatMs = 0;
     bool m_captured = false;

@@ -23,6 +23,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 using namespace qev;
@@ -98,20 +99,33 @@ void BM_BidPressToRouter(benchmark::State& state) {
         return;
     }
     bool read = false;
-    s.lanes.Recorder().OnRecorded = [&read](BidRecorder&, const RecordedLine&) { read = true; };
+    QElapsedTimer t;
+    double readUs = 0;
+    // The clock stops when the router has the line, not when the loop turn that read it ends.
+    s.lanes.Recorder().OnRecorded = [&read, &t, &readUs](BidRecorder&, const RecordedLine&) {
+        readUs = static_cast<double>(t.nsecsElapsed()) / 1000.0;
+        read = true;
+    };
     const QPoint centre = bid.rect().center();
     std::vector<double> us;
+    std::vector<double> pressUs; // the press itself, until it returns
+    double loopTurns = 0;
     for (auto _ : state) {
         s.clock.advance(TTrrFrame::kBidWindowMs); // each press opens a new bid window
         read = false;
-        QElapsedTimer t;
         t.start();
         bid.Press(centre);
-        if (!SpinWait([&read] { return read; })) {
+        pressUs.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        int checks = 0;
+        if (!SpinWait([&read, &checks] {
+                ++checks;
+                return read;
+            })) {
             state.SkipWithError("the bid never reached the router");
-            return;
+            break;
         }
-        us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        us.push_back(readUs);
+        loopTurns += checks - 1; // the wait looks once more than it turns the loop
         state.PauseTiming();
         bid.ReleaseAt(centre);
         view->TimeBDTimer();
@@ -120,6 +134,9 @@ void BM_BidPressToRouter(benchmark::State& state) {
         state.ResumeTiming();
     }
     s.lanes.Recorder().OnRecorded = nullptr;
+    std::sort(pressUs.begin(), pressUs.end());
+    state.counters["press_p50_us"] = pressUs.empty() ? 0.0 : pressUs[pressUs.size() / 2];
+    state.counters["turns"] = us.empty() ? 0.0 : loopTurns / double(us.size());
     Percentiles(state, us);
 }
 BENCHMARK(BM_BidPressToRouter)->Arg(1)->Arg(2)->Iterations(5000)->Unit(benchmark::kMicrosecond);
@@ -141,6 +158,40 @@ void BM_BidPressToRouterWithRecord(benchmark::State& state) {
     state.counters["record_worst_write_us"] = double(journal.Writer().WorstWriteUs());
 }
 BENCHMARK(BM_BidPressToRouterWithRecord)->Arg(2)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// The session's own bid (checks, "BD:" built, scrambled and written) until the router has the
+// line: what a press costs beyond the view.
+void BM_SendBidToRouter(benchmark::State& state) {
+    SignedInSession& s = Session();
+    bool read = false;
+    QElapsedTimer t;
+    double readUs = 0;
+    s.lanes.Recorder().OnRecorded = [&read, &t, &readUs](BidRecorder&, const RecordedLine&) {
+        readUs = static_cast<double>(t.nsecsElapsed()) / 1000.0;
+        read = true;
+    };
+    std::vector<double> us;
+    for (auto _ : state) {
+        read = false;
+        t.start();
+        if (!s.dm->SendBid(0)) {
+            state.SkipWithError("bid refused");
+            break;
+        }
+        if (!SpinWait([&read] { return read; })) {
+            state.SkipWithError("the bid never reached the router");
+            break;
+        }
+        us.push_back(readUs);
+        state.PauseTiming();
+        if (s.lanes.Recorder().Lines().size() > 1000)
+            s.lanes.Recorder().Clear();
+        state.ResumeTiming();
+    }
+    s.lanes.Recorder().OnRecorded = nullptr;
+    Percentiles(state, us);
+}
+BENCHMARK(BM_SendBidToRouter)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // A bid line's bytes over a bare loopback socket: written, read whole at the other end.
 void BM_BareSocketOneWay(benchmark::State& state) {

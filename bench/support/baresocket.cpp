@@ -26,18 +26,23 @@ void BareSocketOneWay(benchmark::State& state, const QByteArray& bytes) {
     peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const char last = bytes.isEmpty() ? '\0' : bytes.back();
     QByteArray got;
-    QObject::connect(peer, &QTcpSocket::readyRead, peer, [&got, peer] { got += peer->readAll(); });
+    QElapsedTimer t;
+    double readUs = 0;
+    // The clock stops when the other end has read the bytes, as the benchmarks anchored here do.
+    QObject::connect(peer, &QTcpSocket::readyRead, peer, [&got, peer, &t, &readUs] {
+        got += peer->readAll();
+        readUs = static_cast<double>(t.nsecsElapsed()) / 1000.0;
+    });
     std::vector<double> us;
     for (auto _ : state) {
         got.clear();
-        QElapsedTimer t;
         t.start();
         client.write(bytes);
         if (!SpinWait([&] { return got.size() >= bytes.size() && got.back() == last; }, kWaitMs)) {
             state.SkipWithError("the bytes never arrived");
             return;
         }
-        us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        us.push_back(readUs);
     }
     Percentiles(state, us);
 }

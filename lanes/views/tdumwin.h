@@ -19,6 +19,7 @@ public:
     void SetPrice(int) override {}
     void SetGauge(int) override {}
     void ShowMessage(TMessageType, const QStringList&) override {}
+    void ShowPendingReport(int, int, int, const QStringList&) override {}
     void BidClick() override {}
 };
 

@@ -3,6 +3,7 @@
 #include "audio/device/sesform.h"
 #include "common/imageholder.h"
 #include "lanes/views/alarmrows.h"
+#include "lanes/views/bidrefusalcue.h"
 #include "lanes/views/cardarea.h"
 #include "lanes/views/laneviewhost.h"
 #include "lanes/views/laneviewimages.h"
@@ -179,6 +180,15 @@ void TLaneView::BuildParts() {
     m_reportOk->SetAutoClick(false);
     m_reportOk->SetBitmap(m_images.confirmButton);
     m_reportOk->OnClick = [this](TResButton*) { ReportOkClick(); };
+
+    // Over the bid button only, for a moment, after a press that sent nothing.
+    m_refusal = new TBidRefusalCue(this);
+}
+
+void TLaneView::ShowBidRefused() {
+    m_refusal->Flash(m_bid->geometry());
+    // The report stays above everything.
+    m_report->raise();
 }
 
 void TLaneView::Finalize() {
@@ -309,7 +319,9 @@ void TLaneView::SetLotState(int state) {
 void TLaneView::SetPriceStyle(int style) {
     if (style == PriceStyle())
         return;
-    m_price->SetMark(style == 3);
+    // Only a change of the 権利 mark redraws: a bid sent (style 2) after a plain price draws nothing.
+    if (m_price->Mark() != (style == 3))
+        m_price->SetMark(style == 3);
     StorePriceStyle(quint8(style));
 }
 
@@ -336,6 +348,20 @@ void TLaneView::ShowCorrection(const TLotRecord& record) {
     SetCorrectionText(WireText(record.Correction()));
 }
 
+bool TLaneView::SameMemberCode(const QByteArray& a, const QByteArray& b) {
+    // Codes differ in padding between the member list and the lot files: blanks and leading
+    // zeros do not make another member.
+    const auto core = [](const QByteArray& code) {
+        QByteArray c = code.trimmed();
+        qsizetype zeros = 0;
+        while (zeros < c.size() && c[zeros] == '0')
+            ++zeros;
+        return c.mid(zeros);
+    };
+    const QByteArray x = core(a);
+    return !x.isEmpty() && x == core(b);
+}
+
 bool TLaneView::BidConditionsHold() {
     LaneViewHost& host = Host();
     TProcsDm* session = Session();
@@ -344,7 +370,7 @@ bool TLaneView::BidConditionsHold() {
     const QByteArray member = session ? session->MemberNumber() : QByteArray();
     const int state = LotState();
     return host.IsLotShown(Lane) && host.LaneActiveMark(Lane) && host.LaneMessageKind(Lane) != mtSold &&
-           status == icsConnectedBD && member != host.CurrentExhibitorCode(Lane) &&
+           status == icsConnectedBD && !SameMemberCode(member, host.CurrentExhibitorCode(Lane)) &&
            ShownMessage() != mtOver && !(record && record->BidLocked()) && !(state >= 8 && state <= 11) &&
            !(ChecksReportOpen() && ReportOpen());
 }
@@ -364,20 +390,40 @@ void TLaneView::ShowMessage(TMessageType kind, const QStringList& texts) {
         return;
     m_report->hide();
     if (kind == mtSold) {
-        m_report->move((m_base->width() - m_report->width()) / 2,
-                       (m_base->height() - m_report->height()) / 2);
-        m_reportExhibit->SetText(texts.value(0));
-        m_reportPrice->SetText(texts.value(1));
-        m_report->show();
-        m_report->raise();
+        OpenReport(texts);
         CaptureReport();
-        m_report->update();
-        SetReportOpen(true);
-        UpdateBidButton();
     } else if (kind == mtOver) {
         TimeMessageBox().start(kLaneOverMs);
     }
     StoreShownMessage(kind);
+    ShowNotice(kind, texts);
+    UpdateBidButton();
+}
+
+void TLaneView::ShowPendingReport(int siteNumber, int exhibit, int price, const QStringList& texts) {
+    TTrrFrame::ShowPendingReport(siteNumber, exhibit, price, texts);
+    if (ShownMessage() == mtSold && ReportSiteNumber() == siteNumber && ReportExhibit() == exhibit &&
+        ReportPrice() == price && !m_report->isHidden())
+        return;
+    OpenReport(texts);
+    SetReportIdentifiers(siteNumber, exhibit, price);
+    StoreShownMessage(mtSold);
+    ShowNotice(mtSold, texts);
+    UpdateBidButton();
+}
+
+void TLaneView::OpenReport(const QStringList& texts) {
+    m_report->move((m_base->width() - m_report->width()) / 2, (m_base->height() - m_report->height()) / 2);
+    m_reportExhibit->SetText(texts.value(0));
+    m_reportPrice->SetText(texts.value(1));
+    m_report->show();
+    m_report->raise();
+    m_report->update();
+    SetReportOpen(true);
+    UpdateBidButton();
+}
+
+void TLaneView::ShowNotice(TMessageType kind, const QStringList& texts) {
     const QString notice = NoticeText(kind, texts);
     if (notice.isEmpty()) {
         m_notice->hide();
@@ -386,7 +432,6 @@ void TLaneView::ShowMessage(TMessageType kind, const QStringList& texts) {
         m_notice->show();
         m_notice->raise();
     }
-    UpdateBidButton();
 }
 
 QString TLaneView::NoticeText(TMessageType kind, const QStringList& texts) {

@@ -6,6 +6,7 @@
 namespace qev {
 
 class TAuctionGauge;
+class TBidRefusalCue;
 class TPictureBox;
 struct LaneViewImages;
 class TQEV2016GResPanel;
@@ -48,10 +49,15 @@ public:
     void UpdateAlarmList(int lane, const QList<AlarmItem>& list) override;
     void ShowPhoto(int kind, const TImageHolder& slot) override;
     void CloseReport(int lane, int siteNumber, int exhibit, int price) override;
+    void ShowPendingReport(int siteNumber, int exhibit, int price, const QStringList& texts) override;
     TQEV2016ResButton* BidButton() override { return m_bid; }
+    void ShowBidRefused() override;
+    TBidRefusalCue& BidRefusalCue() { return *m_refusal; }
 
     // Every condition under which a bid may go holds.
     bool BidConditionsHold();
+    // The same member, whatever blanks and leading zeros pad either code.
+    static bool SameMemberCode(const QByteArray& a, const QByteArray& b);
     // The strip row the state shows; -1 leaves the strip as it is.
     static int StripIndex(int state);
 
@@ -93,6 +99,8 @@ protected:
 
 private:
     void BuildParts();
+    void OpenReport(const QStringList& texts);
+    void ShowNotice(TMessageType kind, const QStringList& texts);
 
     const LaneViewImages& m_images;
     const LaneViewLayout& m_layout;
@@ -120,6 +128,7 @@ private:
     TQEV2016JPanel* m_reportPrice = nullptr;
     TResButton* m_reportOk = nullptr;
     TQEV2016JPanel* m_notice = nullptr;
+    TBidRefusalCue* m_refusal = nullptr;
 };
 
 // Applies a text look to a panel of either kind.

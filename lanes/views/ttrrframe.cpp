@@ -71,17 +71,31 @@ void TTrrFrame::ShowMessage(TMessageType kind, const QStringList& texts) {
     }
 }
 
+void TTrrFrame::ShowPendingReport(int, int, int, const QStringList& texts) {
+    m_messageKind = mtSold;
+    m_messageTexts = texts;
+    m_host.SetLaneMessageKind(Lane, mtSold);
+}
+
 void TTrrFrame::CaptureReport() {
-    m_reportSite = m_session ? m_session->LaneSiteNumber(Lane) : 0;
-    m_reportExhibit = m_session ? m_session->LaneExhibit(Lane) : 0;
-    m_reportPrice = m_session ? m_session->LanePrice(Lane) : 0;
+    if (m_session)
+        SetReportIdentifiers(m_session->LaneSiteNumber(Lane), m_session->LaneExhibit(Lane),
+                             m_session->LanePrice(Lane));
+    else
+        SetReportIdentifiers(0, 0, 0);
+}
+
+void TTrrFrame::SetReportIdentifiers(int siteNumber, int exhibit, int price) {
+    m_reportSite = siteNumber;
+    m_reportExhibit = exhibit;
+    m_reportPrice = price;
 }
 
 void TTrrFrame::BidClick() {
     TQEV2016ResButton* bid = BidButton();
     if (!bid || !bid->isEnabled())
         return;
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = Clock::current().monotonicMs();
     if (now < m_lastBidClickMs + kBidWindowMs)
         return; // a refused click does not move the window
     // Once the lot sells without reserve, a bid already placed or leading needs no other.
@@ -91,10 +105,19 @@ void TTrrFrame::BidClick() {
 }
 
 void TTrrFrame::SendBidNow() {
+    // The line goes on the wire before anything is drawn or played.
+    const bool sent = m_session && m_session->SendBid(Lane);
+    BidAnswered(sent);
+}
+
+void TTrrFrame::BidAnswered(bool sent) {
+    // A refused press never looks or sounds like a bid, and it leaves the bid-off countdown alone.
+    if (!sent) {
+        ShowBidRefused();
+        return;
+    }
     if (TSESForm* effects = m_host.LaneEffectsPlayer(Lane))
         effects->PlayPush();
-    if (m_session)
-        m_session->SendBid(Lane);
     SetPriceStyle(2);
     m_timeBD.stop();
     m_timeBD.start();

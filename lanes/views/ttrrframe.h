@@ -71,6 +71,9 @@ public:
     // kind 0: the car photo, 1: the exhibit card.
     virtual void ShowPhoto(int /*kind*/, const TImageHolder& /*slot*/) {}
     virtual void CloseReport(int /*lane*/, int /*siteNumber*/, int /*exhibit*/, int /*price*/) {}
+    // Puts a won-bid report that still waits for the dealer's answer back on the view, with the
+    // identifiers of its record (not the lane's latest values): the record is already kept.
+    virtual void ShowPendingReport(int siteNumber, int exhibit, int price, const QStringList& texts);
 
     // The lanes' reset at login: the remembered lot state and price style go back to 0 without
     // drawing, so the next real state always draws.
@@ -104,6 +107,8 @@ public:
     TCardArea* CardArea() { return m_card.get(); }
     TProcsDm* Session() const { return m_session; }
     virtual TQEV2016ResButton* BidButton() { return nullptr; }
+    // The press sent no bid: a cue the dealer tells apart from a sent bid at a glance.
+    virtual void ShowBidRefused() {}
 
 protected:
     void SetupCommon(QWidget* panel, TProcsDm* session);
@@ -113,6 +118,7 @@ protected:
     void ClearCardArea();
     // Captures the report identifiers from the session's last price message of the lane.
     void CaptureReport();
+    void SetReportIdentifiers(int siteNumber, int exhibit, int price);
     void StoreLotState(quint8 state) { m_lotState = state; }
     void StorePriceStyle(quint8 style) { m_priceStyle = style; }
     void StoreShownMessage(TMessageType kind) { m_shownMessage = kind; }
@@ -123,6 +129,8 @@ protected:
 
 private:
     void SendBidNow();
+    // Where the outcome of a press becomes known on the lane: sent or refused by the session.
+    void BidAnswered(bool sent);
 
     LaneViewHost& m_host;
     TProcsDm* m_session = nullptr;

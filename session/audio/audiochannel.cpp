@@ -37,14 +37,14 @@ void AudioChannel::OpenIfDue(const QString& host, const QString& port, bool audi
 }
 
 void AudioChannel::CheckSilence() {
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = Clock::current().monotonicMs();
     if (isConnected() ? now - m_heardMs > kSilenceLimitMs : !isClosed() && now - m_openedMs > kConnectLimitMs)
         close();
 }
 
 void AudioChannel::open(const QString& host, quint16 port) {
     m_lastReceiptMs = 0;
-    m_openedMs = Clock::current().nowMs();
+    m_openedMs = Clock::current().monotonicMs();
     m_socket.connectToHost(host, port);
 }
 
@@ -95,7 +95,7 @@ void AudioChannel::SetServerSampleRate(int rate) {
 void AudioChannel::SockARDataAvailable() {
     const QByteArray bytes = m_socket.readAll();
     m_receiver.HandleBytes(bytes);
-    m_lastReceiptMs = Clock::current().nowMs();
+    m_lastReceiptMs = Clock::current().monotonicMs();
     m_heardMs = m_lastReceiptMs;
 }
 
@@ -104,7 +104,7 @@ void AudioChannel::SockARSessionConnected() {
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_receiver.Reset();
     m_lastReceiptMs = 0;
-    m_heardMs = Clock::current().nowMs();
+    m_heardMs = Clock::current().monotonicMs();
 }
 
 void AudioChannel::SockARSessionClosed() {

@@ -165,13 +165,13 @@ bool EnterLot(Fixture& f, LaneRouter& router, int lane, int exhibit) {
 
 // The lot on the block is sold to the dealer (member 1001, who led) at 123.4; true once the
 // won-bid report shows it.
-bool WinLot(Fixture& f, LaneRouter& router, int lane, int exhibit) {
+bool WinLot(Fixture& f, LaneRouter& router, int lane, int exhibit, bool oneLane = false) {
     if (!EnterLot(f, router, lane, exhibit))
         return false;
     const QByteArray e = QByteArray::number(exhibit);
     router.Deliver("PR:12," + e + ",1200,2,2,1001,,");
     router.Deliver("PR:12," + e + ",1234,3,2,1001,1001,");
-    TLaneView& view = f.View(lane, false);
+    TLaneView& view = f.View(lane, oneLane);
     return QTest::qWaitFor(
         [&] {
             return view.PnlReport().isVisible() &&
@@ -179,6 +179,21 @@ bool WinLot(Fixture& f, LaneRouter& router, int lane, int exhibit) {
                        QStringLiteral("%1").arg(exhibit, 4, 10, QLatin1Char('0'));
         },
         kWaitMs);
+}
+
+// The report on a view shows the lot (four digits) at 123.4.
+bool ReportShows(TLaneView& view, int exhibit) {
+    return view.PnlReport().isVisible() &&
+           view.PnlNotifyRakusatsuExhibitNo().Text() ==
+               QStringLiteral("%1").arg(exhibit, 4, 10, QLatin1Char('0')) &&
+           view.PnlNotifyRakusatsuPrice().Text() == QStringLiteral("123.4");
+}
+
+// A lane's end as the house says it: no lot, the auction status 9, the lane state -1.
+void EndLane(LaneRouter& router) {
+    router.Deliver("EN:12,0,0,0");
+    router.Deliver("AS:9");
+    router.Deliver("AP:-1");
 }
 
 QString Shown(const char* text) {
@@ -202,7 +217,13 @@ private slots:
     void lanesReachBothModes();
     void wonBidShowsTheReport();
     void biddingOnBidAndBackToWatching();
+    void loginScreenCoversTheHeader();
+    void headerFollowsTheLanes();
     void confirmationsOnceEachAndNoAtClose();
+    void wonLotStaysUntilAnswered_data();
+    void wonLotStaysUntilAnswered();
+    void sessionEndAnswersWonLotsFirst_data();
+    void sessionEndAnswersWonLotsFirst();
     void noAtCloseWaitsForALaneComingBack();
     void bidOffCountdownSwitchesBiddingOff();
     void memberClassesThatOnlyWatch_data();
@@ -354,7 +375,7 @@ void TestCenterForm::lanesReachBothModes() {
         TLaneView& view = f.View(lane, oneLane);
         QTRY_VERIFY_WITH_TIMEOUT(f.window->IsLotShown(lane) && !view.CarInfo().Text().isEmpty(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(view.PricePanel().Value() > 0, kWaitMs);
-        QCOMPARE(view.CurrentExhibit() / 10000, lane);
+        QCOMPARE(view.CurrentExhibit() / CarCatalogue::LaneSpan, lane);
         QCOMPARE(view.ExhibitNo, f.window->Session().LaneExhibit(lane));
         QCOMPARE(&f.window->TwoLaneViewOf(lane) == &f.window->OneLaneViewOf(lane), false);
     }
@@ -387,6 +408,8 @@ void TestCenterForm::wonBidShowsTheReport() {
     QVERIFY(f.Start(c));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
     LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    // The router sends lane lines once it has read the client's greeting.
+    QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
     watch.Deliver("EN:12,45,46,47");
     QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().LaneExhibit(0), 45, kWaitMs);
     // The lot's record, photo and card reach the two-lane view of lane A only.
@@ -469,6 +492,59 @@ void TestCenterForm::biddingOnBidAndBackToWatching() {
     QVERIFY(!header.BidMode());
 }
 
+// The launch and login screens cover the header: no member's ID and no page command without a
+// session; after the login the keys go to the focus sink, not to the hidden password field.
+void TestCenterForm::loginScreenCoversTheHeader() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, false)));
+    TQEV2016Header& header = f.window->Header();
+    QVERIFY(!header.isVisible());
+    header.OnAlarmSettingClick(&header);
+    QCOMPARE(f.window->Screen(), TCenterForm::scLogin);
+    header.OnAuctionClick(&header);
+    QCOMPARE(f.window->Screen(), TCenterForm::scLogin);
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    QVERIFY(header.isVisible());
+    QVERIFY(f.window->focusWidget());
+    QCOMPARE(f.window->focusWidget()->objectName(), QStringLiteral("EdtFocus"));
+    // The auction button does nothing on the auction screen itself.
+    header.OnAuctionClick(&header);
+    QCOMPARE(f.window->Screen(), TCenterForm::scAuction);
+    // Back on the login screen after a notice, the header is covered again.
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
+    watch.Deliver("ST:104");
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Screen(), TCenterForm::scLogin, kWaitMs);
+    QVERIFY(!header.isVisible());
+    f.Save(QStringLiteral("login_after_notice"));
+    header.OnAlarmSettingClick(&header);
+    QCOMPARE(f.window->Screen(), TCenterForm::scLogin);
+}
+
+// On, then off within the header's second while the lanes still greet the bidding routers: once
+// the lanes bid, the header says so, with the countdown beside it.
+void TestCenterForm::headerFollowsTheLanes() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, false)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    TQEV2016Header& header = f.window->Header();
+    Click(header.BidOnButton());
+    Click(header.BidOffButton());
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedBD, kWaitMs);
+    QVERIFY(header.BidMode());
+    QCOMPARE(header.BidOffCountdown(), f.window->Session().BidLotQuota());
+    // Back to watching: the header and the countdown follow again.
+    PumpFor(1100);
+    Click(header.BidOffButton());
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedNB, kWaitMs);
+    QVERIFY(!header.BidMode());
+    QCOMPARE(header.BidOffCountdown(), 0);
+}
+
 void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
@@ -485,7 +561,7 @@ void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
     QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
     // Two reports left open are both answered "N" when the program closes, before it signs out.
     QVERIFY(WinLot(f, a, 0, 48));
-    QVERIFY(WinLot(f, b, 1, 10045));
+    QVERIFY(WinLot(f, b, 1, 2545));
     QCOMPARE(f.window->PendingConfirmations(), 2);
     f.dialogs.answerYes = true;
     f.window->RequestClose();
@@ -499,7 +575,144 @@ void TestCenterForm::confirmationsOnceEachAndNoAtClose() {
         answered.append(QString::fromLatin1(line.payload.split(',').value(1)));
     }
     answered.sort();
-    QCOMPARE(answered, (QStringList{QStringLiteral("10045"), QStringLiteral("48")}));
+    QCOMPARE(answered, (QStringList{QStringLiteral("2545"), QStringLiteral("48")}));
+}
+
+void TestCenterForm::wonLotStaysUntilAnswered_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("oneLane"); // the lane mode of the login (and of the new login)
+    QTest::newRow("a later lot") << QByteArray("laterLot") << false;
+    QTest::newRow("the lane ends") << QByteArray("laneEnds") << false;
+    QTest::newRow("the lane ends, one-lane mode") << QByteArray("laneEnds") << true;
+    QTest::newRow("back from the alarm page after the day") << QByteArray("alarmPage") << false;
+    QTest::newRow("the other lane shown and back") << QByteArray("otherLane") << true;
+    QTest::newRow("a notice, then a new login") << QByteArray("newLogin") << false;
+    QTest::newRow("a notice, then a login in the other mode") << QByteArray("newLoginOtherMode") << false;
+    QTest::newRow("two wins on one lane") << QByteArray("twoWins") << false;
+}
+
+// A won lot's report stays on its lane until the dealer answers it; OK sends one "C".
+void TestCenterForm::wonLotStaysUntilAnswered() {
+    QFETCH(QByteArray, path);
+    QFETCH(bool, oneLane);
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    const int tag = oneLane ? TLoginPanel::kOneLaneTag : TLoginPanel::kTwoLaneTag;
+    QVERIFY(f.LogIn(tag));
+    LaneRouter& a = lanes.Router(0, RouterKind::Watch);
+    LaneRouter& b = lanes.Router(1, RouterKind::Watch);
+    QVERIFY(WinLot(f, a, 0, 45, oneLane));
+    bool shownOneLane = oneLane;
+    if (path == "laterLot") {
+        QVERIFY(EnterLot(f, a, 0, 46));
+    } else if (path == "laneEnds") {
+        EndLane(a);
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().LaneState(0), -1, kWaitMs);
+        QVERIFY(!f.window->IsLotShown(0));
+    } else if (path == "alarmPage") {
+        QVERIFY(QTest::qWaitFor([&] { return !b.Members().isEmpty(); }, kWaitMs));
+        EndLane(a);
+        EndLane(b);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->Session().AllLanesEnded(), kWaitMs);
+        TQEV2016Header& header = f.window->Header();
+        header.OnAlarmSettingClick(&header);
+        QCOMPARE(f.window->Screen(), TCenterForm::scAlarmSettings);
+        header.OnAuctionClick(&header);
+        QCOMPARE(f.window->Screen(), TCenterForm::scAuction);
+    } else if (path == "otherLane") {
+        f.View(0, true).OnToOtherLane(f.View(0, true), 1);
+        QVERIFY(!f.window->OneLaneShowsLaneA());
+        f.View(1, true).OnToOtherLane(f.View(1, true), 0);
+        QVERIFY(f.window->OneLaneShowsLaneA());
+    } else if (path.startsWith("newLogin")) {
+        // A router's refusal notice sends the dealer to the login screen.
+        a.Deliver("ST:104");
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->Screen(), TCenterForm::scLogin, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().State(), ssOffline, kWaitMs);
+        QCOMPARE(f.window->PendingConfirmations(), 1);
+        f.Save(QStringLiteral("won_report_login_screen"));
+        shownOneLane = path == "newLoginOtherMode" ? !oneLane : oneLane;
+        QVERIFY(f.LogIn(shownOneLane ? TLoginPanel::kOneLaneTag : TLoginPanel::kTwoLaneTag));
+    } else if (path == "twoWins") {
+        QVERIFY(EnterLot(f, a, 0, 48));
+        a.Deliver("PR:12,48,1200,2,2,1001,,");
+        a.Deliver("PR:12,48,1234,3,2,1001,1001,");
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->PendingConfirmations(), 2, kWaitMs);
+    }
+    TLaneView& view = f.View(0, shownOneLane);
+    // The oldest report first, on the lane's view in the chosen mode.
+    QTRY_VERIFY_WITH_TIMEOUT(ReportShows(view, 45), kWaitMs);
+    QCOMPARE(f.window->LaneMessageKind(0), mtSold);
+    f.Save(QStringLiteral("won_report_") + QString::fromLatin1(path) +
+           (oneLane ? QStringLiteral("_one") : QString()));
+    Click(&view.ReportOk());
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.startsWith("12,45,1234,"));
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.endsWith(",C"));
+    if (path == "twoWins") {
+        QTRY_VERIFY_WITH_TIMEOUT(ReportShows(view, 48), kWaitMs);
+        Click(&view.ReportOk());
+        QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(2), kWaitMs);
+        QVERIFY(lanes.Recorder().Confirmations().last().payload.startsWith("12,48,1234,"));
+        QVERIFY(lanes.Recorder().Confirmations().last().payload.endsWith(",C"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!view.PnlReport().isVisible(), kWaitMs);
+    QCOMPARE(f.window->PendingConfirmations(), 0);
+    // What the lane said meanwhile shows once the report is answered.
+    if (path == "laneEnds")
+        QCOMPARE(view.PnlLaneNotice().isVisible() || view.ShownMessage() == mtIgnore, true);
+    // One press, one answer.
+    Click(&view.ReportOk());
+    PumpFor(100);
+    QCOMPARE(lanes.Recorder().Confirmations().size(), qsizetype(path == "twoWins" ? 2 : 1));
+}
+
+void TestCenterForm::sessionEndAnswersWonLotsFirst_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("the session closes under the auction screen") << QByteArray("closed");
+    QTest::newRow("the watch limit runs out") << QByteArray("watchLimit");
+}
+
+// The program ends with "切断されました": the won lots waiting on screen are answered "N" while the
+// lanes still take lines.
+void TestCenterForm::sessionEndAnswersWonLotsFirst() {
+    QFETCH(QByteArray, path);
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    HouseConfig c = ScriptedHouse(lanes, true);
+    HouseAccount account;
+    account.id = "1034";
+    account.password = "demo";
+    account.memberClass = "34";
+    c.accounts.append(account);
+    Fixture f;
+    QVERIFY(f.Start(c));
+    const QString member = path == "watchLimit" ? QStringLiteral("1034") : QStringLiteral("1001");
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, member));
+    LaneRouter& a = lanes.Router(0, RouterKind::Watch);
+    LaneRouter& b = lanes.Router(1, RouterKind::Watch);
+    QVERIFY(EnterLot(f, b, 1, 2545));
+    b.Deliver("PR:12,2545,1200,2,2," + member.toLatin1() + ",,");
+    b.Deliver("PR:12,2545,1234,3,2," + member.toLatin1() + ',' + member.toLatin1() + ',');
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->PendingConfirmations(), 1, kWaitMs);
+    if (path == "closed") {
+        f.window->Session().CloseAll();
+    } else {
+        f.window->Session().SetLotQuotas(40, 1);
+        Click(f.window->Header().BidOnButton());
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedBD, kWaitMs);
+        f.window->Header().OnBidModeChange(&f.window->Header(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().CombinedLaneStatus(), icsConnectedNB, kWaitMs);
+        QVERIFY(QTest::qWaitFor([&] { return !a.Members().isEmpty(); }, kWaitMs));
+        a.Deliver("EN:12,45,0,0");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f.dialogs.texts.contains(Shown("切断されました\r終了します")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.startsWith("12,2545,1234,"));
+    QVERIFY(lanes.Recorder().Confirmations().first().payload.endsWith(",N"));
 }
 
 void TestCenterForm::noAtCloseWaitsForALaneComingBack() {

@@ -113,6 +113,24 @@ private slots:
 
     // A lot announcement's downloads: all detail files first, then per lot card before photo,
     // with the exhibit numbers as the file names carry them.
+    void autoBidInterval_data() {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("as sent") << QByteArrayList{"AUTO_BID_INTERVAL=250"} << 250;
+        QTest::newRow("any case") << QByteArrayList{"Auto_Bid_Interval=250"} << 250;
+        QTest::newRow("first match") << QByteArrayList{"auto_bid_interval=300", "AUTO_BID_INTERVAL=250"}
+                                     << 300;
+        QTest::newRow("blanks") << QByteArrayList{"AUTO_BID_INTERVAL= 250 "} << 250;
+        QTest::newRow("99 or less") << QByteArrayList{"AUTO_BID_INTERVAL=99"} << 700;
+        QTest::newRow("not a number") << QByteArrayList{"AUTO_BID_INTERVAL=fast"} << 700;
+        QTest::newRow("missing") << QByteArrayList{"SiteDate=2026/12/13"} << 700;
+    }
+    void autoBidInterval() {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(int, interval);
+        QCOMPARE(TCenterForm::AutoBidIntervalFrom(lines), interval);
+    }
+
     void lotDownloads_data() {
         QTest::addColumn<QList<int>>("lots"); // E, N, F
         QTest::addColumn<QStringList>("expected");

@@ -171,7 +171,7 @@ void TestWholeHouse::announcedServersAnswer() {
     const QByteArray detail = Get(http, site.DetailUrlBase(0) + "0012/1/00001.html", status);
     QCOMPARE(status, 200);
     QVERIFY(LineUnscramble(detail).contains("REAL_EXHIBIT_NO=1\r\n"));
-    const QByteArray photo = Get(http, site.PhotoUrlBase(1) + "0012/carphoto/10001.jpg", status);
+    const QByteArray photo = Get(http, site.PhotoUrlBase(1) + "0012/carphoto/2501.jpg", status);
     QCOMPARE(status, 200);
     QVERIFY(photo.startsWith("\xff\xd8"));
     Get(http, site.PhotoUrlBase(0) + "0012/exhibitcard/0001.jpg", status);
@@ -331,10 +331,10 @@ void TestWholeHouse::alarmPageWatchesReachTheClientsAndOutliveTheSession() {
 
     // Nobody publishes by hand: the change itself brings fresh alarm lists.
     QCOMPARE(PostWatch(http, f.house, 1001, 0, kWatched + 50, true), 200);
-    QCOMPARE(PostWatch(http, f.house, 1001, 1, 10003, true), 200);
+    QCOMPARE(PostWatch(http, f.house, 1001, 1, 2503, true), 200);
     QVERIFY(PumpWait(
         [&] {
-            return mine(0) == QList<int>{kWatched, kWatched + 50} && mine(1) == QList<int>{10003};
+            return mine(0) == QList<int>{kWatched, kWatched + 50} && mine(1) == QList<int>{2503};
         },
         kWaitMs));
     // Watching a lot twice names the member once.
@@ -352,7 +352,7 @@ void TestWholeHouse::alarmPageWatchesReachTheClientsAndOutliveTheSession() {
     alarms.clear();
     QVERIFY(f.SignIn());
     f.dm.SelectSite(f.dm.FirstSiteName());
-    QVERIFY(PumpWait([&] { return mine(0) == QList<int>{kWatched + 50} && mine(1) == QList<int>{10003}; },
+    QVERIFY(PumpWait([&] { return mine(0) == QList<int>{kWatched + 50} && mine(1) == QList<int>{2503}; },
                      kWaitMs));
     int status = 0;
     const QByteArray list = Get(
@@ -360,7 +360,7 @@ void TestWholeHouse::alarmPageWatchesReachTheClientsAndOutliveTheSession() {
         status);
     QCOMPARE(status, 200);
     QCOMPARE(list, QByteArray(R"({"member":1001,"watches":[{"exhibit":)" + QByteArray::number(kWatched + 50) +
-                              R"(,"lane":0},{"exhibit":10003,"lane":1}]})"));
+                              R"(,"lane":0},{"exhibit":2503,"lane":1}]})"));
 }
 
 void TestWholeHouse::alarmPageWatchesReachTheLaneCalls_data() {
@@ -430,12 +430,12 @@ void TestWholeHouse::fullWatchListsTakeNoMore() {
     http.setProxy(QNetworkProxy::NoProxy);
 
     const QList<HouseWatch> before = house.Config().watches;
-    QCOMPARE(PostWatch(http, house, 1001, 1, 10001, true), 409);
+    QCOMPARE(PostWatch(http, house, 1001, 1, 2501, true), 409);
     QCOMPARE(house.Config().watches.size(), before.size());
-    QCOMPARE(PostWatch(http, house, 2002, 1, 10001, true), otherStatus);
+    QCOMPARE(PostWatch(http, house, 2002, 1, 2501, true), otherStatus);
     // Taking a lot off is always possible, and makes room.
     QCOMPARE(PostWatch(http, house, fullMembers.first(), 0, 1, false), 200);
-    QCOMPARE(PostWatch(http, house, 1001, 1, 10001, true), 200);
+    QCOMPARE(PostWatch(http, house, 1001, 1, 2501, true), 200);
 }
 
 void TestWholeHouse::audioFollowsLaneAAtLivePace_data() {

@@ -89,7 +89,7 @@ private:
 
 void TestAlarmSettings::init() {
     m_store = {};
-    m_store.lists[1001] = {{1, 10005}, {0, 12}};
+    m_store.lists[1001] = {{1, 2505}, {0, 12}};
     m_server = std::make_unique<AuctionWebServer>(AuctionWebConfig{});
     QVERIFY(m_server->IsListening());
     m_server->SetAlarmHooks(m_store.Hooks());
@@ -120,10 +120,10 @@ void TestAlarmSettings::pageTicksTheMembersLots_data() {
     QTest::addColumn<QStringList>("ticked");
     QTest::newRow("a member with a lot in each lane")
         << QStringLiteral("1001")
-        << QStringList{QStringLiteral("watch-0-12"), QStringLiteral("watch-1-10005")};
+        << QStringList{QStringLiteral("watch-0-12"), QStringLiteral("watch-1-2505")};
     QTest::newRow("leading zeros name the same member")
         << QStringLiteral("00001001")
-        << QStringList{QStringLiteral("watch-0-12"), QStringLiteral("watch-1-10005")};
+        << QStringList{QStringLiteral("watch-0-12"), QStringLiteral("watch-1-2505")};
     QTest::newRow("a member without watches") << QStringLiteral("2002") << QStringList{};
 }
 
@@ -147,7 +147,7 @@ void TestAlarmSettings::pageListsEachLaneWithItsLots() {
     const QString html = QString::fromUtf8(Send("GET", QStringLiteral("/qevweb/alarm/1001")).body);
     const CarCatalogue& catalogue = m_server->Catalogue();
     // Both lanes run 120 lots from their own first exhibit, and nothing past them.
-    for (const int exhibit : {1, 12, 120, 10001, 10120}) {
+    for (const int exhibit : {1, 12, 120, 2501, 2620}) {
         const QString id =
             QStringLiteral("id=\"watch-%1-%2\"").arg(exhibit / CarCatalogue::LaneSpan).arg(exhibit);
         QVERIFY2(html.contains(id), qPrintable(id));
@@ -156,7 +156,7 @@ void TestAlarmSettings::pageListsEachLaneWithItsLots() {
             QStringLiteral("<td>%1</td><td>%2</td>").arg(lot.modelYear, lot.carName.toHtmlEscaped())));
     }
     for (const QString& id : {QStringLiteral("watch-0-0\""), QStringLiteral("watch-0-121\""),
-                              QStringLiteral("watch-1-10121\""), QStringLiteral("watch-0-10001\"")})
+                              QStringLiteral("watch-1-2621\""), QStringLiteral("watch-0-2501\"")})
         QVERIFY2(!html.contains(id), qPrintable(id));
     QVERIFY(html.contains(QStringLiteral("レーン A")) && html.contains(QStringLiteral("レーン B")));
     QVERIFY(html.contains(QStringLiteral("id=\"alarm-status\"")));
@@ -167,21 +167,21 @@ void TestAlarmSettings::watchesAreAddedListedAndRemoved() {
     const QString list = QStringLiteral("/qevweb/alarm/2002/list");
     QCOMPARE(Watches(Send("GET", list).body), QStringList());
 
-    Answer answer = Send("POST", watch, Change(1, 10001, true));
+    Answer answer = Send("POST", watch, Change(1, 2501, true));
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.contentType, QByteArray("application/json"));
     QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(QLatin1String("member")).toInt(), 2002);
-    QCOMPARE(Watches(answer.body), QStringList{QStringLiteral("1/10001")});
+    QCOMPARE(Watches(answer.body), QStringList{QStringLiteral("1/2501")});
     // Each answer is the whole list after the change, in lane and exhibit order.
     QCOMPARE(Watches(Send("POST", watch, Change(0, 120, true)).body),
-             (QStringList{QStringLiteral("0/120"), QStringLiteral("1/10001")}));
+             (QStringList{QStringLiteral("0/120"), QStringLiteral("1/2501")}));
     answer = Send("POST", watch, Change(0, 120, true));
     QCOMPARE(answer.status, 200);
-    QCOMPARE(Watches(answer.body), (QStringList{QStringLiteral("0/120"), QStringLiteral("1/10001")}));
+    QCOMPARE(Watches(answer.body), (QStringList{QStringLiteral("0/120"), QStringLiteral("1/2501")}));
     QCOMPARE(Watches(Send("GET", list).body), Watches(answer.body));
 
     // A body of exactly the largest size is taken.
-    QByteArray padded = Change(1, 10001, false);
+    QByteArray padded = Change(1, 2501, false);
     padded += QByteArray(AlarmSettings::kMaxBodyBytes - padded.size(), ' ');
     answer = Send("POST", watch, padded);
     QCOMPARE(answer.status, 200);
@@ -189,10 +189,10 @@ void TestAlarmSettings::watchesAreAddedListedAndRemoved() {
 
     QCOMPARE(
         m_store.calls,
-        (QList<QList<int>>{{2002, 1, 10001, 1}, {2002, 0, 120, 1}, {2002, 0, 120, 1}, {2002, 1, 10001, 0}}));
+        (QList<QList<int>>{{2002, 1, 2501, 1}, {2002, 0, 120, 1}, {2002, 0, 120, 1}, {2002, 1, 2501, 0}}));
     // Another member's list is left alone.
     QCOMPARE(Watches(Send("GET", QStringLiteral("/qevweb/alarm/1001/list")).body),
-             (QStringList{QStringLiteral("0/12"), QStringLiteral("1/10005")}));
+             (QStringList{QStringLiteral("0/12"), QStringLiteral("1/2505")}));
 }
 
 void TestAlarmSettings::badRequestsChangeNothing_data() {
@@ -216,10 +216,10 @@ void TestAlarmSettings::badRequestsChangeNothing_data() {
         << QByteArray("GET") << QStringLiteral("/qevweb/alarm/-1001/list") << QByteArray() << json << 404;
     QTest::newRow("watch for member 0")
         << QByteArray("POST") << QStringLiteral("/qevweb/alarm/0/watch") << Change(0, 3, true) << json << 404;
-    post("lane beyond the house's", Change(2, 20001, true));
+    post("lane beyond the house's", Change(2, 5001, true));
     post("negative lane", Change(-1, 3, true));
     post("exhibit past the lane's lots", Change(0, 121, true));
-    post("exhibit of the other lane", Change(0, 10001, true));
+    post("exhibit of the other lane", Change(0, 2501, true));
     post("exhibit 0", Change(0, 0, true));
     post("fractional exhibit", R"({"lane":0,"exhibit":12.5,"on":true})");
     post("huge exhibit", R"({"lane":0,"exhibit":1e300,"on":true})");

@@ -137,7 +137,7 @@ void TestAuctionWeb::detailFileIsCatalogueLot_data() {
     QTest::addColumn<int>("exhibit");
     QTest::newRow("first") << 1;
     QTest::newRow("middle") << 45;
-    QTest::newRow("lane B") << 10001;
+    QTest::newRow("lane B") << 2501;
     QTest::newRow("five digits") << 99999;
 }
 

@@ -3,6 +3,7 @@
 // timer, the alarm rows, the card area and where every view kind puts its parts.
 #include "common/imageholder.h"
 #include "common/pumpwait.h"
+#include "lanes/views/bidrefusalcue.h"
 #include "lanes/views/cardarea.h"
 #include "lanes/views/laneviewimages.h"
 #include "lanes/views/picturebox.h"
@@ -19,6 +20,7 @@
 #include "tools/lane-harness/signedinsession.h"
 #include "tools/lane-harness/standinhost.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qev;
@@ -80,6 +82,9 @@ private slots:
     void bidButton_data();
     void bidButton();
     void bidClickWindow();
+    void refusedBidLooksRefused_data();
+    void refusedBidLooksRefused();
+    void clockStepsDoNotMoveTheWindows();
     void holdRepeats_data();
     void holdRepeats();
     void noReserveSkip_data();
@@ -127,6 +132,9 @@ void TestLaneViews::bidButton_data() {
         row("report kind", "kindSold", false);
         row("watch router", "watching", false);
         row("own lot", "ownLot", false);
+        // The lot files pad the exhibitor's code: still the dealer's own car.
+        row("own lot, padded code", "ownLotPadded", false);
+        row("another member's lot", "otherLot", true);
         row("lane over", "over", false);
         // One rule per lot in both views: the house's flag closes bidding in two-lane mode too.
         row("bid flag", "flag", false);
@@ -160,6 +168,10 @@ void TestLaneViews::bidButton() {
         host.kind = mtSold;
     if (breaks == "ownLot")
         host.exhibitor = "1001";
+    if (breaks == "ownLotPadded")
+        host.exhibitor = " 001001 ";
+    if (breaks == "otherLot")
+        host.exhibitor = "010011";
     if (breaks == "over")
         view->ShowMessage(mtOver, {});
     if (breaks.startsWith("flag"))
@@ -182,7 +194,7 @@ void TestLaneViews::bidClickWindow() {
     auto view = MakeView(host, "one");
     OpenBidding(*view);
     const int before = m_session.BidsAtRouter();
-    const qint64 start = m_session.clock.nowMs();
+    const qint64 start = m_session.clock.monotonicMs();
     view->BidClick();
     m_session.clock.advance(300);
     view->BidClick(); // inside the window: refused, the window stays where it was
@@ -203,6 +215,83 @@ void TestLaneViews::bidClickWindow() {
     // Site, lot, the ciphered ID, then the price shown.
     QVERIFY(last.payload.startsWith("12,105,"));
     QCOMPARE(last.payload.split(',').value(3), QByteArray("1000"));
+}
+
+void TestLaneViews::refusedBidLooksRefused_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("cause");
+    for (const QByteArray kind : {"one", "two"}) {
+        // The house locks a lane for 1.5 s after a rise of more than 30,000 yen.
+        QTest::addRow("%s, price jump", kind.constData()) << kind << QByteArray("jump");
+        // The lanes left the bidding router before the button heard of it.
+        QTest::addRow("%s, watch router", kind.constData()) << kind << QByteArray("watching");
+    }
+}
+
+void TestLaneViews::refusedBidLooksRefused() {
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, cause);
+    StandInHost host;
+    host.record = Lot(105);
+    auto view = MakeView(host, kind);
+    OpenBidding(*view);
+    view->SetPrice(1000);
+    view->SetPriceStyle(1);
+    QVERIFY(view->BidButton()->isEnabled());
+    m_session.clock.advance(2000);
+    const int before = m_session.BidsAtRouter();
+    // Back to the shared state afterwards, whatever happens: bidding router, price 1000, no lock.
+    const auto restore = qScopeGuard([this] {
+        QVERIFY(m_session.Route(rcBD));
+        m_session.clock.advance(2000);
+        QVERIFY(m_session.Price(1000));
+    });
+    if (cause == "jump")
+        QVERIFY(m_session.Price(1031));
+    else
+        QVERIFY(m_session.Route(rcNB));
+    view->BidClick();
+    // No bid, no push, no bid-sent look, the countdown untouched: the cross-out says so instead.
+    QCOMPARE(host.Pushes(), 0);
+    QCOMPARE(view->PriceStyle(), quint8(1));
+    QVERIFY(!view->TimeBD().isActive());
+    QCOMPARE(host.countdownResets, 0);
+    QVERIFY(!view->BidRefusalCue().isHidden());
+    QCOMPARE(view->BidRefusalCue().geometry(), view->BidButton()->geometry());
+    QCOMPARE(view->LastBidClickMs(), m_session.clock.monotonicMs());
+    view->grab().save(QStringLiteral("%1/refused_%2.png")
+                          .arg(QLatin1String(QT_TESTCASE_BUILDDIR), QString::fromLatin1(kind)));
+    view->BidRefusalCue().TimeOut();
+    QVERIFY(view->BidRefusalCue().isHidden());
+    PumpFor(50);
+    QCOMPARE(m_session.BidsAtRouter(), before);
+}
+
+void TestLaneViews::clockStepsDoNotMoveTheWindows() {
+    StandInHost host;
+    host.record = Lot(105);
+    auto view = MakeView(host, "one");
+    OpenBidding(*view);
+    m_session.clock.advance(2000);
+    const qint64 wall = m_session.clock.nowMs() - m_session.clock.monotonicMs();
+    const auto restore = qScopeGuard([this, wall] {
+        m_session.clock.stepWall(wall - (m_session.clock.nowMs() - m_session.clock.monotonicMs()));
+        m_session.clock.advance(2000);
+        QVERIFY(m_session.Price(1000));
+    });
+    view->BidClick();
+    QCOMPARE(host.Pushes(), 1);
+    // The system clock is set back an hour: 600 ms later the next click is a new window.
+    m_session.clock.stepWall(-3600 * 1000);
+    m_session.clock.advance(600);
+    view->BidClick();
+    QCOMPARE(host.Pushes(), 2);
+    // A jump locks the lane for 1.5 s of elapsed time, whatever the wall clock does meanwhile.
+    QVERIFY(m_session.Price(1031));
+    m_session.clock.stepWall(-3600 * 1000);
+    m_session.clock.advance(1600);
+    view->BidClick();
+    QCOMPARE(host.Pushes(), 3);
 }
 
 void TestLaneViews::holdRepeats_data() {
@@ -258,7 +347,7 @@ void TestLaneViews::noReserveSkip() {
     view->BidClick();
     QCOMPARE(host.Pushes(), sends ? 1 : 0);
     // A skipped click still starts the window.
-    QCOMPARE(view->LastBidClickMs(), m_session.clock.nowMs());
+    QCOMPARE(view->LastBidClickMs(), m_session.clock.monotonicMs());
     QCOMPARE(view->PriceStyle(), quint8(sends ? 2 : style));
 }
 

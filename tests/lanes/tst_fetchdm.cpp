@@ -124,6 +124,8 @@ private slots:
     void cancelAllDuringRequest();
     void refusedBodies_data();
     void refusedBodies();
+    void pictureBodiesThatDoNotDecode_data();
+    void pictureBodiesThatDoNotDecode();
     void redirects_data();
     void redirects();
     void stalledServerFails();
@@ -416,6 +418,31 @@ void TestFetchDm::refusedBodies() {
     QCOMPARE(m_done[0].status, TFetchDm::StatusNoAnswer);
     QVERIFY(!QFileInfo::exists(m_done[0].file));
     QCOMPARE(m_server->Requests().size(), 2);
+}
+
+void TestFetchDm::pictureBodiesThatDoNotDecode_data() {
+    QTest::addColumn<int>("mode");  // WebFault
+    QTest::addColumn<int>("times"); // answers that carry it
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("a page instead of the picture, twice") << int(WebFault::NotJpeg) << -1 << false;
+    QTest::newRow("picture cut short, twice") << int(WebFault::Truncated) << -1 << false;
+    QTest::newRow("a page once, then the picture") << int(WebFault::NotJpeg) << 1 << true;
+}
+
+void TestFetchDm::pictureBodiesThatDoNotDecode() {
+    QFETCH(int, mode);
+    QFETCH(int, times);
+    QFETCH(bool, cached);
+    AuctionWebConfig config;
+    config.faults = {{WebFault(mode), QString(), times}};
+    Start(config);
+    QVERIFY(m_fetch->QueuePhoto(
+        kSite, 45, 0, kExt, ImageUrl(m_server->ImageBaseUrl(), kSite, QStringLiteral("carphoto"), 45), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_done.size(), 1, kWait);
+    // Asked again once; what never decodes is not kept, so the next lot announcement asks anew.
+    QCOMPARE(m_server->Requests().size(), 2);
+    QCOMPARE(m_done[0].status == 200, cached);
+    QCOMPARE(m_fetch->IsPhotoCached(kSite, 45, kExt, 0), cached);
 }
 
 void TestFetchDm::redirects_data() {

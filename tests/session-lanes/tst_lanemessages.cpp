@@ -123,9 +123,11 @@ private slots:
     void activeMark();
     void fivePricesPerPassAndNoLineLost();
     void newerPriceNeverHidesAChangeOfStanding();
+    void bidCarriesTheShownPrice();
     void everyPriceModeHandlesEveryPrice();
     void backlogEndsEveryPriceMode();
     void bidWarBurstIsShownWhole();
+    void laneFarBehindIsALaneFault_data();
     void laneFarBehindIsALaneFault();
     void alarmLists_data();
     void alarmLists();
@@ -388,6 +390,25 @@ void TestLaneMessages::newerPriceNeverHidesAChangeOfStanding() {
     QCOMPARE(f.dm->LaneJumpLockUntilMs(0), qint64(0));
 }
 
+void TestLaneMessages::bidCarriesTheShownPrice() {
+    Fixture f;
+    f.dm->ReceiveSignIn(SignInWire("CI:27000,149,0"));
+    f.dm->ReceiveLane(0, Lane("EN:12,105,106,107"));
+    f.dm->ReceiveLane(0, Lane("PR:12,105,1000,2,4,0000,,"));
+    // One receipt of floor steps at the same standing; the pass stops before the last of them.
+    QByteArray piece;
+    for (int p = 1001; p <= 1300; ++p)
+        piece += "PR:12,105," + QByteArray::number(p) + ",2,4,0000,,\r";
+    f.dm->ReceiveLane(0, Lane(piece));
+    const QByteArray shown = f.Only("price").last().split(',').value(1);
+    QCOMPARE(QByteArray::number(f.dm->LanePrice(0)), shown);
+    // A press before the processing timer runs bids on what the screen shows.
+    QCOMPARE(f.dm->BidLineText(0).split(',').value(3), shown);
+    while (f.Only("price 0 105,1300").isEmpty())
+        f.dm->TmProcessingTimer(0);
+    QCOMPARE(f.dm->LanePrice(0), 1300);
+}
+
 void TestLaneMessages::everyPriceModeHandlesEveryPrice() {
     Fixture f;
     f.dm->ReceiveSignIn(SignInWire("CI:0,0,0"));
@@ -456,15 +477,30 @@ void TestLaneMessages::bidWarBurstIsShownWhole() {
     QCOMPARE(f.dm->MaxPriceBacklog(), kPrices);
 }
 
+void TestLaneMessages::laneFarBehindIsALaneFault_data() {
+    QTest::addColumn<bool>("longLines");
+    QTest::newRow("more lines than may wait") << false;
+    // Fewer lines, but more bytes than may wait.
+    QTest::newRow("more bytes than may wait") << true;
+}
+
 void TestLaneMessages::laneFarBehindIsALaneFault() {
+    QFETCH(bool, longLines);
     Fixture f(2, true);
     QByteArrayList statuses;
     f.dm->OnLaneStatusChanged = [&](TProcsDm&, int lane, TConnectionStatus o, TConnectionStatus n) {
         statuses.append(Fixture::N(lane) + ' ' + Fixture::N(o) + '>' + Fixture::N(n));
     };
-    // More lines than a lane may keep waiting: the lane starts over from its router instead of
-    // dropping some of them unseen.
-    f.dm->ReceiveLane(0, BidWar(70000));
+    // More than a lane may keep waiting: the lane starts over from its router instead of
+    // dropping some of it unseen.
+    if (longLines) {
+        QByteArray wire;
+        for (int i = 0; i < 200; ++i)
+            wire += Lane("XX:" + Fixture::N(i) + ',' + QByteArray(60000, 'w'));
+        f.dm->ReceiveLane(0, wire);
+    } else {
+        f.dm->ReceiveLane(0, BidWar(70000));
+    }
     QCOMPARE(statuses, QByteArrayList{"0 0>3"});
     for (int i = 0; i < 10; ++i)
         f.dm->TmProcessingTimer(0);

@@ -71,6 +71,7 @@ private slots:
     void announcements();
     void emptyAnnouncementGroupStopsThePiece();
     void signedInReadsLaneTimesOfAnnouncedSites();
+    void serverTimeSetsTheClockOffset_data();
     void serverTimeSetsTheClockOffset();
     void clientParams();
     void closeAllEventOrder();
@@ -225,15 +226,33 @@ void TestProcsDm::signedInReadsLaneTimesOfAnnouncedSites() {
     }
 }
 
+void TestProcsDm::serverTimeSetsTheClockOffset_data() {
+    QTest::addColumn<QByteArray>("second"); // the payload of a later "TM:"
+    QTest::addColumn<bool>("kept");         // the offset of the first stays
+    QTest::newRow("unreadable") << QByteArray("garbage") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("day 0") << QByteArray("0") << true;
+    QTest::newRow("before day 0") << QByteArray("-3.5") << true;
+    QTest::newRow("out of range") << QByteArray("1e308") << true;
+    QTest::newRow("two hours ahead") << QByteArray("two hours") << false;
+}
+
 void TestProcsDm::serverTimeSetsTheClockOffset() {
+    QFETCH(QByteArray, second);
+    QFETCH(bool, kept);
     Fixture f;
     const qint64 now = f.clock.nowMs();
     const qint64 localWall = now + qint64(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
-    const double serverDays = double(localWall + 3600 * 1000) / 86400000.0 + 25569.0;
-    f.dm->ReceiveSignIn(Wire("TM:" + QByteArray::number(serverDays, 'f', 10)));
+    const auto days = [localWall](qint64 aheadMs) {
+        return QByteArray::number(double(localWall + aheadMs) / 86400000.0 + 25569.0, 'f', 10);
+    };
+    f.dm->ReceiveSignIn(Wire("TM:" + days(3600 * 1000)));
     QVERIFY(qAbs(f.dm->ClockOffsetMs() - 3600 * 1000) < 5);
-    f.dm->ReceiveSignIn(Wire("TM:garbage")); // unreadable: the server time is day 0
-    QVERIFY(f.dm->ClockOffsetMs() < -localWall);
+    // A time that cannot be read keeps the offset: the delay check stays on the server's clock.
+    f.dm->ReceiveSignIn(Wire("TM:" + (second == "two hours" ? days(7200 * 1000) : second)));
+    const qint64 expected = kept ? 3600 * 1000 : 7200 * 1000;
+    QVERIFY2(qAbs(f.dm->ClockOffsetMs() - expected) < 5,
+             QByteArray::number(f.dm->ClockOffsetMs()).constData());
 }
 
 void TestProcsDm::clientParams() {

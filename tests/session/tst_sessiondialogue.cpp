@@ -9,6 +9,7 @@
 #include "tools/auction-house/dataserver.h"
 #include "tools/auction-house/signinserver.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -127,6 +128,8 @@ private slots:
     void signInAfterATimeoutAgainstADroppingHost();
     void unresolvableHostGivesNotice109();
     void dataChannelKeepAliveAndWatchdog();
+    void bidReportsWaitForTheDataChannel();
+    void dataChannelConnectIsBounded();
     void audioChannelFollowsTheSession_data();
     void audioChannelFollowsTheSession();
     void shutdownInSessionAndOffline();
@@ -407,6 +410,82 @@ void TestSessionDialogue::dataChannelKeepAliveAndWatchdog() {
     f.dm.TimeTickTimer(); // and reopened
     QVERIFY(PumpWait([&] { return f.house.Data().ConnectionCount() == 2; }, kWaitMs));
     QCOMPARE(f.dm.State(), ssInSession);
+}
+
+// Bid reports made while the data channel is away wait for it and then go once each, oldest
+// first; a bid on a lane the site does not have is reported too.
+void TestSessionDialogue::bidReportsWaitForTheDataChannel() {
+    Fixture f;
+    QVERIFY(f.SignIn("1001"));
+    QVERIFY(f.WaitSettled());
+    f.dm.SelectSite(f.dm.FirstSiteName());
+    QVERIFY(PumpWait([&] { return f.house.Data().ClientCount() == 1; }, kWaitMs));
+    f.house.Data().DropClients();
+    QVERIFY(PumpWait([&] { return f.dm.DataChannelClosed(); }, kWaitMs));
+    QVERIFY(!f.dm.SendBid(0)); // the lanes are not connected
+    QVERIFY(!f.dm.SendBid(7)); // no such lane
+    PumpFor(50);
+    const auto reports = [&] {
+        QByteArrayList out;
+        for (const QByteArray& line : f.house.Data().ReceivedLines())
+            if (line.startsWith("RP:"))
+                out.append(line);
+        return out;
+    };
+    QVERIFY(reports().isEmpty());
+    QCOMPARE(f.dm.WaitingReports(), qsizetype(2));
+    f.dm.TimeTickTimer(); // reopens the channel
+    QVERIFY(PumpWait([&] { return reports().size() == 2; }, kWaitMs));
+    QVERIFY2(reports()[0].startsWith("RP:0,0,0,1001,0,2,CS="), reports()[0].constData());
+    QCOMPARE(reports()[1], QByteArray("RP:7,0,0,1001,0,2,CS=2"));
+    QCOMPARE(f.dm.WaitingReports(), qsizetype(0));
+    // Sent once: another reconnect sends nothing again.
+    f.house.Data().DropClients();
+    QVERIFY(PumpWait([&] { return f.dm.DataChannelClosed(); }, kWaitMs));
+    f.dm.TimeTickTimer();
+    QVERIFY(PumpWait([&] { return f.dm.DataChannelConnected(); }, kWaitMs));
+    PumpFor(100);
+    QCOMPARE(reports().size(), 2);
+}
+
+// A data server that never answers the connect holds the channel for 5 s at most.
+void TestSessionDialogue::dataChannelConnectIsBounded() {
+    // A listener whose queue is full drops further connection attempts.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+    QTcpSocket fillers[2];
+    for (auto& s : fillers)
+        s.connectToHost(QStringLiteral("127.0.0.1"), ntohs(addr.sin_port));
+    PumpFor(200);
+
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    TProcsDm dm(std::make_unique<FixedFacts>());
+    QVERIFY(dm.SignIn("127.0.0.1:1", LineCipher("1001"), LineCipher("pw")));
+    // The server information names the full listener as the data server; entering the session
+    // runs the tick that starts connecting.
+    const QByteArray data = "127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port));
+    const QByteArray sv = "SV:" + LineCipher(data) + ',' + LineCipher("-") + ",8000,," + LineCipher("-");
+    dm.ReceiveSignIn(LineCipher(sv) + '\r');
+    QCOMPARE(dm.State(), ssInSession);
+    PumpFor(300);
+    if (dm.DataChannelConnected())
+        QSKIP("this system accepts past a full listen queue");
+    QVERIFY(!dm.DataChannelClosed());
+    clock.advance(5000);
+    dm.TimeTickTimer();
+    QVERIFY(!dm.DataChannelClosed());
+    clock.advance(1);
+    dm.TimeTickTimer();
+    QVERIFY(dm.DataChannelClosed());
 }
 
 void TestSessionDialogue::audioChannelFollowsTheSession_data() {

@@ -30,7 +30,8 @@ private slots:
     void siteInformationSortedCaseInsensitively();
     void dayCount_data();
     void dayCount();
-    void lineBufferDropsOverlongPartialLines();
+    void lineBufferDropsOnlyOverlongLines_data();
+    void lineBufferDropsOnlyOverlongLines();
     void siteRecordLanes();
 };
 
@@ -270,18 +271,45 @@ void TestSignInParser::dayCount() {
         QCOMPARE(*parsed, days);
 }
 
-void TestSignInParser::lineBufferDropsOverlongPartialLines() {
+void TestSignInParser::lineBufferDropsOnlyOverlongLines_data() {
+    QTest::addColumn<QByteArrayList>("reads"); // what arrives, read by read (limit 8)
+    QTest::addColumn<QByteArrayList>("lines"); // the lines taken, in order
+    QTest::addColumn<qsizetype>("left");       // bytes of a partial line still buffered
+    QTest::newRow("lines within the limit")
+        << QByteArrayList{"abc\rdefg"} << QByteArrayList{"abc"} << qsizetype(4);
+    QTest::newRow("partial line overruns, later lines kept")
+        << QByteArrayList{"abc\rdefg", "hijkl", "x\ry\rz"} << QByteArrayList{"abc", "x", "y"} << qsizetype(1);
+    QTest::newRow("whole lines before an overrun in the same read")
+        << QByteArrayList{"one\rtwo\r123456789", "four\r"} << QByteArrayList{"one", "two", "four"}
+        << qsizetype(0);
+    QTest::newRow("overlong whole line in one read")
+        << QByteArrayList{"one\r123456789\rtwo\r"} << QByteArrayList{"one", "two"} << qsizetype(0);
+    QTest::newRow("exactly the limit")
+        << QByteArrayList{"12345678\r"} << QByteArrayList{"12345678"} << qsizetype(0);
+}
+
+void TestSignInParser::lineBufferDropsOnlyOverlongLines() {
+    QFETCH(QByteArrayList, reads);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(qsizetype, left);
     LineBuffer buffer(8);
-    QVERIFY(buffer.Append("abc\rdefg"));
-    QByteArray line;
-    QVERIFY(buffer.TakeLine(line));
-    QCOMPARE(line, QByteArray("abc"));
-    QVERIFY(!buffer.TakeLine(line));
-    QVERIFY(!buffer.Append("hijkl")); // 9 bytes without CR
-    QCOMPARE(buffer.Size(), 0);
-    QVERIFY(buffer.Append("x\ry\rz"));
-    QCOMPARE(buffer.TakeComplete(), QByteArray("x\ry\r"));
-    QCOMPARE(buffer.Size(), 1);
+    QByteArrayList taken;
+    for (const QByteArray& read : reads) {
+        buffer.Append(read);
+        QByteArray line;
+        while (buffer.TakeLine(line))
+            taken.append(line);
+    }
+    QCOMPARE(taken, lines);
+    QCOMPARE(buffer.Size(), left);
+    // Whole lines come out the same through TakeComplete.
+    LineBuffer whole(8);
+    QByteArray complete;
+    for (const QByteArray& read : reads) {
+        whole.Append(read);
+        complete += whole.TakeComplete();
+    }
+    QCOMPARE(complete, lines.isEmpty() ? QByteArray() : lines.join('\r') + '\r');
 }
 
 void TestSignInParser::siteRecordLanes() {

@@ -12,8 +12,9 @@ namespace {
 constexpr qint64 kMaxConfigBytes = 1 << 20;
 constexpr int kMaxLanes = 4;
 constexpr int kMaxWatches = 1000;
-// Lane i's exhibits start at i * 10000 + 1, so a lane holds fewer than 10000 lots.
-constexpr int kMaxExhibits = 9999;
+// Lane i's exhibits start at i * 2500 + 1 (the catalogue's lane span), so a lane holds fewer than
+// 2500 lots.
+constexpr int kMaxExhibits = 2499;
 
 bool ReadFlag(QByteArrayView text, char& flag) {
     if (text != "A" && text != "B")
@@ -158,7 +159,7 @@ std::optional<HouseConfig> HouseConfig::FromJson(const QByteArray& json, QString
             lane.code = Bytes(l, "code", QByteArray(1, static_cast<char>('A' + c.lanes.size() % 26)));
             lane.exhibits = Int(l, "exhibits", lane.exhibits);
             if (lane.exhibits < 0 || lane.exhibits > kMaxExhibits)
-                return fail(QStringLiteral("lanes: exhibits from 0 to 9999"));
+                return fail(QStringLiteral("lanes: exhibits from 0 to 2499"));
             lane.timeFrom = Bytes(l, "from", lane.timeFrom);
             lane.timeTo = Bytes(l, "to", lane.timeTo);
             lane.biddingRouter = Bytes(l, "biddingRouter", {});

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption watchOpt(
         QStringLiteral("watch"),
         QStringLiteral("Adds a watched lot MEMBER:LANE:EXHIBIT[:FLAG], FLAG A or B (lane i's exhibits "
-                       "start at i*10000+1)."),
+                       "start at i*2500+1)."),
         QStringLiteral("watch"));
     const QCommandLineOption noLanesOpt(QStringLiteral("no-lanes"),
                                         QStringLiteral("Run no lanes (announce the configured routers)."));

@@ -109,7 +109,7 @@ private:
         const TLotRecord next = LotRecord(m_cars.Lot(kLot + 1), false);
         view.ShowNextLot(lane, &next, false, false);
         if (auto* oneLane = dynamic_cast<TWin1Of2*>(&view)) {
-            const TLotRecord other = LotRecord(m_cars.Lot(10000 * (1 - lane) + 12), false);
+            const TLotRecord other = LotRecord(m_cars.Lot(CarCatalogue::LaneSpan * (1 - lane) + 12), false);
             oneLane->ShowOtherLaneLot(1 - lane, &other);
         }
     }

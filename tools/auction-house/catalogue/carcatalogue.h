@@ -11,8 +11,9 @@ namespace qev {
 // their own catalogue from the seed and agree on every lot.
 class CarCatalogue {
 public:
-    // Exhibit numbers of lane i start at i * LaneSpan + 1, so the lanes of one site never share one.
-    static constexpr int LaneSpan = 10000;
+    // Exhibit numbers of lane i start at i * LaneSpan + 1, so the lanes of one site never share one
+    // and the four lanes a house may have all fit the client's four-digit exhibit boxes.
+    static constexpr int LaneSpan = 2500;
 
     explicit CarCatalogue(quint32 seed)
         : m_seed(seed) {}
