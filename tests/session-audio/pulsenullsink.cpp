@@ -100,6 +100,8 @@ void PulseNullSink::stop() {
 }
 
 bool PulseNullSink::startRecording(int rate) {
+    if (m_recorder.state() != QProcess::NotRunning)
+        stopRecording();
     m_recorded.clear();
     m_arrivals.clear();
     m_recorder.setProcessEnvironment(environment());

@@ -111,6 +111,7 @@ StreamCheck CheckContinuity(const QVector<qint16>& reference, const QByteArray& 
             }
         }
         offset = here;
+        r.offsets.append(correlate(ref, from, rec, from + here, n) >= 0.9 ? here : -1);
         if (qAbs(offset - r.lag) <= 2 && correlate(ref, from, rec, from + offset, n) >= 0.95)
             ++r.intact;
     }
