@@ -41,7 +41,7 @@ QByteArray ClockAudioDevice::heard() const {
 
 bool ClockAudioDevice::sounding() const {
     for (std::size_t i = 0; i < m_states.size(); ++i) {
-        if (m_states[i]->exists && m_states[i]->playing && m_live[i]->Held() > 0)
+        if (m_states[i]->exists && m_states[i]->playing && m_live[i]->HoldsSound())
             return true;
     }
     return false;

@@ -27,7 +27,7 @@ public:
     ClockStreamState& last();
     // Everything heard on every stream, in order.
     QByteArray heard() const;
-    // A stream is playing and the device still holds audio of it.
+    // A stream is playing and audio of it waits or is still in the device.
     bool sounding() const;
 
     bool failOpen = false;

@@ -15,20 +15,20 @@ ClockAudioStream::~ClockAudioStream() {
     m_state->playing = false;
 }
 
-bool ClockAudioStream::Start(const WaveFormat& format) {
+bool ClockAudioStream::Start(const WaveFormat& format, std::shared_ptr<LivePcmBuffer> buffer) {
     if (m_state->failNextStart) {
         m_state->failNextStart = false;
         return false;
     }
-    if (!format.playable())
+    if (!format.playable() || !buffer)
         return false;
+    m_buffer = std::move(buffer);
     m_state->format = format;
     m_state->startedAtMs = Clock::current().nowMs();
     m_state->playing = true;
     ++m_state->starts;
     m_held.clear();
     m_playedBytes = 0;
-    m_pendingSilence = 0;
     Refresh();
     return true;
 }
@@ -49,22 +49,17 @@ void ClockAudioStream::advance() const {
     const qint64 align = qMax(1, f.blockAlign());
     const qint64 due =
         (Clock::current().nowMs() - m_state->startedAtMs) * f.bytesPerSecond() / 1000 / align * align;
-    qint64 delta = due - m_playedBytes;
+    const qint64 delta = due - m_playedBytes;
     if (delta <= 0)
         return;
     m_playedBytes = due;
     const qint64 take = qMin<qint64>(delta, m_held.size());
-    if (take > 0) {
-        if (m_pendingSilence > 0 && !m_state->heard.isEmpty()) {
-            m_state->heard.append(
-                QByteArray(qsizetype(m_pendingSilence), f.bits == 8 ? char(0x80) : char(0)));
-            ++m_state->gaps;
-        }
-        m_pendingSilence = 0;
-        m_state->heard.append(m_held.constData(), qsizetype(take));
-        m_held.remove(0, qsizetype(take));
+    m_state->heard.append(m_held.constData(), qsizetype(take));
+    m_held.remove(0, qsizetype(take));
+    if (take < delta) {
+        ++m_state->gaps;
+        m_state->heard.append(QByteArray(qsizetype(delta - take), f.bits == 8 ? char(0x80) : char(0)));
     }
-    m_pendingSilence += delta - take;
 }
 
 qint64 ClockAudioStream::Held() const {
@@ -72,9 +67,13 @@ qint64 ClockAudioStream::Held() const {
     return m_held.size();
 }
 
+bool ClockAudioStream::HoldsSound() const {
+    return m_state->playing && m_buffer && !m_buffer->Dry();
+}
+
 void ClockAudioStream::Refresh() {
     advance();
-    if (!m_state->playing || !Source)
+    if (!m_state->playing || !m_buffer)
         return;
     const WaveFormat& f = m_state->format;
     const qint64 align = qMax(1, f.blockAlign());
@@ -82,9 +81,7 @@ void ClockAudioStream::Refresh() {
     if (room <= 0)
         return;
     QByteArray buf(qsizetype(room), Qt::Uninitialized);
-    const qsizetype n = Source(buf.data(), buf.size());
-    if (n > 0)
-        m_held.append(buf.constData(), n);
+    m_held.append(buf.constData(), m_buffer->Read(buf.data(), buf.size(), m_held.size()));
 }
 
 bool ClockAudioStream::SetVolume(int attenuation) {

@@ -6,6 +6,16 @@
 
 namespace qev {
 
+QtAudioDevice::QtAudioDevice() {
+    m_thread.setObjectName(QStringLiteral("qev-audio"));
+}
+
+QtAudioDevice::~QtAudioDevice() {
+    // The streams are gone by now; their feeders' deferred deletes run as the thread finishes.
+    m_thread.quit();
+    m_thread.wait();
+}
+
 bool QtAudioDevice::Open() {
     m_device = QMediaDevices::defaultAudioOutput();
     if (m_device.isNull()) {
@@ -13,7 +23,12 @@ bool QtAudioDevice::Open() {
         if (!outputs.isEmpty())
             m_device = outputs.first();
     }
-    return !m_device.isNull();
+    if (m_device.isNull())
+        return false;
+    if (!m_thread.isRunning()) {
+        m_thread.start(QThread::TimeCriticalPriority);
+    }
+    return true;
 }
 
 bool QtAudioDevice::SetPrimaryFormat(int rate, int bits, int channels) {
@@ -23,9 +38,9 @@ bool QtAudioDevice::SetPrimaryFormat(int rate, int bits, int channels) {
 }
 
 std::unique_ptr<TAudioStream> QtAudioDevice::CreateStream(int) {
-    if (m_device.isNull())
+    if (m_device.isNull() || !m_thread.isRunning())
         return {};
-    return std::make_unique<QtAudioStream>(m_device);
+    return std::make_unique<QtAudioStream>(m_device, &m_thread);
 }
 
 } // namespace qev

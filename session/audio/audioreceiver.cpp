@@ -11,13 +11,29 @@ AudioReceiver::~AudioReceiver() {
 
 void AudioReceiver::Reset() {
     m_parser.clear();
+    m_sequence = 0;
     m_pcm.clear();
     m_decoder.resetGsm();
 }
 
 void AudioReceiver::SetServerFormat(int rate) {
+    // A started output plays the current format: a new one must reach it (after what was
+    // gathered in the old one), or the next frames of that format would play at the wrong speed.
+    if (m_output.started())
+        switchFormat(rate, 8);
     m_rate = rate;
     m_bits = 8;
+}
+
+void AudioReceiver::switchFormat(int rate, int bits) {
+    if (rate == m_rate && bits == m_bits && m_output.format() == WaveFormat{rate, bits, 1})
+        return;
+    // What was gathered is PCM of the old format: it goes out under that format.
+    if (!m_pcm.isEmpty())
+        m_output.QueueChunk(m_sequence, std::exchange(m_pcm, {}));
+    m_rate = rate;
+    m_bits = bits;
+    m_output.SetPcmFormat(m_rate, m_bits, 1);
 }
 
 qsizetype AudioReceiver::Threshold(int rate, int percentage) {
@@ -61,11 +77,8 @@ void AudioReceiver::handleAudio(QByteArrayView content) {
     m_frameRate = frame.rate;
     m_frameBits = frame.bits;
     m_frameCodec = frame.codec;
-    if (frame.rate != m_rate || frame.bits != m_bits) {
-        m_rate = frame.rate;
-        m_bits = frame.bits;
-        m_output.SetPcmFormat(m_rate, m_bits, 1);
-    }
+    switchFormat(frame.rate, frame.bits);
+    m_sequence = frame.sequence;
     if (!frame.carriesAudio) {
         if (!m_pcm.isEmpty())
             m_output.QueueChunk(frame.sequence, std::exchange(m_pcm, {}));

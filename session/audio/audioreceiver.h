@@ -28,7 +28,8 @@ public:
     // Empties the receive buffer and the PCM accumulator and ends the GSM stream (connect and
     // close).
     void Reset();
-    // The server information's sample rate: the current format becomes rate / 8 bits.
+    // The server information's sample rate: the current format becomes rate / 8 bits; a started
+    // output switches to it, after the PCM gathered so far has gone out in the old format.
     void SetServerFormat(int rate);
 
     int currentRate() const { return m_rate; }
@@ -45,6 +46,8 @@ public:
 private:
     void handleFrame(const QByteArray& body);
     void handleAudio(QByteArrayView content);
+    // Makes rate / bits the current format, on the output too.
+    void switchFormat(int rate, int bits);
 
     TSoundForm& m_output;
     AudioFrameParser m_parser;
@@ -52,6 +55,7 @@ private:
     QByteArray m_pcm;
     int m_rate = 0;
     int m_bits = 0;
+    int m_sequence = 0; // of the last audio frame, for what is gathered
     // The last frame's own format (the server information does not end a GSM stream).
     int m_frameRate = -1;
     int m_frameBits = -1;

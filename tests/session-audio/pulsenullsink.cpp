@@ -99,7 +99,9 @@ void PulseNullSink::stop() {
     }
 }
 
-bool PulseNullSink::startRecording() {
+bool PulseNullSink::startRecording(int rate) {
+    if (m_recorder.state() != QProcess::NotRunning)
+        stopRecording();
     m_recorded.clear();
     m_arrivals.clear();
     m_recorder.setProcessEnvironment(environment());
@@ -112,8 +114,8 @@ bool PulseNullSink::startRecording() {
     });
     m_recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
                      {QStringLiteral("--device=qevnull.monitor"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=") + QString::number(kRecordRate),
-                      QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+                      QStringLiteral("--rate=") + QString::number(rate), QStringLiteral("--channels=1"),
+                      QStringLiteral("--latency-msec=20")});
     if (!m_recorder.waitForStarted(5000))
         return false;
     // Connected once the monitor's first bytes arrive; from then on the sink runs in small blocks.

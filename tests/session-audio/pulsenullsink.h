@@ -27,8 +27,8 @@ public:
     void stop();
     const QString& why() const { return m_why; }
 
-    // Records the monitor as 16-bit mono at kRecordRate until stopRecording().
-    bool startRecording();
+    // Records the monitor as 16-bit mono at rate until stopRecording().
+    bool startRecording(int rate = kRecordRate);
     QByteArray stopRecording();
     // What has arrived so far, and when (steady clock, ns) the piece holding byte offset arrived.
     const QByteArray& recorded() const { return m_recorded; }

@@ -77,6 +77,8 @@ private slots:
     void threshold();
     void flushMarks();
     void formatChangeComesFirst();
+    void secondServerInformation_data();
+    void secondServerInformation();
     void droppedBeforeStart();
     void volumeReappliedUntilTaken();
     void subscriptionRequestMidStream();
@@ -138,16 +140,49 @@ void TestAudioReceiver::formatChangeComesFirst() {
     Fixture f;
     f.feed(rawFrame(1000, 1));
     QCOMPARE(f.device->primaryFormat, (WaveFormat{8000, 8, 1}));
-    // A 16-bit frame: the format changes before its own audio is queued, so the chunk that was
-    // gathered at 8 bits goes out under the new format together with it.
+    // A 16-bit frame: what was gathered at 8 bits goes out first, in its own format, then the
+    // format changes before the frame's own audio is gathered.
     f.feed(rawFrame(1000, 2, 8000, 20, 'b', 16));
     QCOMPARE(f.device->primaryFormat, (WaveFormat{8000, 16, 1}));
-    QCOMPARE(f.chunkSizes(), QList<int>{2000});
-    QCOMPARE(f.formats.value(0), (WaveFormat{8000, 16, 1}));
-    // A flush mark with another rate changes the format as well.
+    QCOMPARE(f.chunkSizes(), QList<int>{1000});
+    QCOMPARE(f.formats.value(0), (WaveFormat{8000, 8, 1}));
+    QCOMPARE(f.rx->accumulated(), 1000);
+    // A flush mark with another rate changes the format as well, after the 16-bit PCM went out.
     f.feed(caFrame("0,0,,,16,11025,3,20,"));
     QCOMPARE(f.device->primaryFormat, (WaveFormat{11025, 16, 1}));
     QCOMPARE(f.rx->currentRate(), 11025);
+    QCOMPARE(f.chunkSizes(), (QList<int>{1000, 1000}));
+    QCOMPARE(f.formats.value(1), (WaveFormat{8000, 16, 1}));
+    // Each format played on a stream of its own format.
+    QCOMPARE(f.device->state(0).format, (WaveFormat{8000, 8, 1}));
+    QCOMPARE(f.device->state(1).format, (WaveFormat{8000, 16, 1}));
+}
+
+void TestAudioReceiver::secondServerInformation_data() {
+    // The server information announces a rate again while the output plays 16-bit frames.
+    QTest::addColumn<int>("announced");
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<int>("frameBits");
+    QTest::newRow("new rate, frames follow it at 8 bits") << 16000 << 16000 << 8;
+    QTest::newRow("same rate, frames stay at 16 bits") << 8000 << 8000 << 16;
+    QTest::newRow("new rate, frames keep theirs") << 11025 << 8000 << 16;
+}
+
+void TestAudioReceiver::secondServerInformation() {
+    QFETCH(int, announced);
+    QFETCH(int, frameRate);
+    QFETCH(int, frameBits);
+    Fixture f;
+    f.feed(rawFrame(1000, 1, 8000, 20, 'a', 16));
+    f.rx->SetServerFormat(announced);
+    // The 16-bit PCM gathered so far went out as 16-bit.
+    QCOMPARE(f.chunkSizes(), QList<int>{1000});
+    QCOMPARE(f.formats.value(0), (WaveFormat{8000, 16, 1}));
+    // Every later chunk plays in the format its frames carry, whatever was announced.
+    f.feed(rawFrame(4000, 2, frameRate, 20, 'b', frameBits));
+    QCOMPARE(f.chunkSizes(), (QList<int>{1000, 4000}));
+    QCOMPARE(f.formats.value(1), (WaveFormat{frameRate, frameBits, 1}));
+    QCOMPARE(f.out->streamFormat(), (WaveFormat{frameRate, frameBits, 1}));
 }
 
 void TestAudioReceiver::droppedBeforeStart() {

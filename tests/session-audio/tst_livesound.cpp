@@ -6,8 +6,10 @@
 #include "audio/device/soundeffects.h"
 #include "common/pumpwait.h"
 #include "common/texthelpers.h"
+#include "pacedaudioserver.h"
 #include "pulsenullsink.h"
 #include "session/audio/audiochannel.h"
+#include "streamcheck.h"
 #include "tools/auction-house/auctionhouse.h"
 #include "tools/auction-house/audio/audioserver.h"
 
@@ -18,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
@@ -56,13 +59,17 @@ Window bestWindow(const QByteArray& rec, double hz) {
     return best;
 }
 
-// A sweep from 200 to 1200 Hz, GSM-encoded as one continuous stream (as a live encoder does).
+// Two sweeps, one up from 200 Hz, one down from 1100 Hz, with a slow swell, GSM-encoded as one
+// continuous stream (as a live encoder does): no 40 ms stretch looks like another.
 QByteArray sweepStream(int blocks) {
     QVector<qint16> voice(blocks * 320);
-    double phase = 0;
+    double up = 0, down = 0;
     for (int i = 0; i < voice.size(); ++i) {
-        phase += 2 * M_PI * (200 + 1000.0 * i / voice.size()) / 8000;
-        voice[i] = qint16(9000 * std::sin(phase));
+        const double t = double(i) / voice.size();
+        up += 2 * M_PI * (200 + 1000.0 * t) / 8000;
+        down += 2 * M_PI * (1100 - 800.0 * t) / 8000;
+        const double swell = 0.65 + 0.35 * std::sin(2 * M_PI * 3.7 * i / 8000);
+        voice[i] = qint16(swell * (6000 * std::sin(up) + 3500 * std::sin(down)));
     }
     gsm g = gsm_create();
     int one = 1;
@@ -76,29 +83,6 @@ QByteArray sweepStream(int blocks) {
     }
     gsm_destroy(g);
     return stream;
-}
-
-double sampleAt(const QByteArray& pcm, qsizetype i) {
-    return i >= 0 && 2 * i + 1 < pcm.size() ? qFromLittleEndian<qint16>(pcm.constData() + 2 * i) : 0;
-}
-
-struct Match {
-    double correlation = 0;
-    double db = 0; // level of the recording against the reference
-};
-
-// ref (at the recording's rate) against rec from offset, over n samples.
-Match matchAt(const QVector<double>& ref, qsizetype from, const QByteArray& rec, qsizetype at, qsizetype n) {
-    double xy = 0, xx = 0, yy = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double x = ref.value(from + i), y = sampleAt(rec, at + i);
-        xy += x * y;
-        xx += x * x;
-        yy += y * y;
-    }
-    if (xx <= 0 || yy <= 0)
-        return {};
-    return {xy / std::sqrt(xx * yy), 10 * std::log10(yy / xx)};
 }
 
 int peakOf(const QByteArray& rec) {
@@ -120,8 +104,8 @@ private slots:
     void markerToneReachesTheDevice_data();
     void markerToneReachesTheDevice();
     void drainedStreamPlaysChunkAfterChunk();
-    void gsmVoiceMatchesAContinuousDecode_data();
-    void gsmVoiceMatchesAContinuousDecode();
+    void gsmVoiceIsContinuous_data();
+    void gsmVoiceIsContinuous();
     void effectSoundsLoadAndPlay();
     void toolPlaysTheLaneAudio_data();
     void toolPlaysTheLaneAudio();
@@ -198,7 +182,7 @@ void TestLiveSound::markerToneReachesTheDevice() {
 
 void TestLiveSound::drainedStreamPlaysChunkAfterChunk() {
     // Chunks one after another, each after the last has played out, all go to the same stream,
-    // which ran dry in between: every one must sound, however often the stream restarts.
+    // which had only silence to play in between: every one must sound.
     if (!m_pulse.startRecording())
         QFAIL("recorder did not start");
     TSoundForm out(std::make_unique<QtAudioDevice>());
@@ -210,9 +194,8 @@ void TestLiveSound::drainedStreamPlaysChunkAfterChunk() {
     for (int n = 0; n < 8; ++n) {
         const qsizetype from = m_pulse.recorded().size();
         out.QueueChunk(n, tone);
-        QVERIFY2(
-            PumpWait([&] { return out.backlog() == 0 && out.stream() && out.stream()->Held() == 0; }, 5000),
-            qPrintable(QString::number(n)));
+        QVERIFY2(PumpWait([&] { return out.buffer() && out.buffer()->Dry(); }, 5000),
+                 qPrintable(QString::number(n)));
         PumpFor(100);
         if (peakOf(m_pulse.recorded().mid(from)) > 3000)
             ++heard;
@@ -221,18 +204,25 @@ void TestLiveSound::drainedStreamPlaysChunkAfterChunk() {
     QCOMPARE(heard, 8);
 }
 
-void TestLiveSound::gsmVoiceMatchesAContinuousDecode_data() {
+void TestLiveSound::gsmVoiceIsContinuous_data() {
+    // How the server paces its frames, and whether the GUI thread stalls now and then (a heavy
+    // paint, a nested wait) while the voice plays.
     QTest::addColumn<int>("together"); // frames sent at once, every together × 200 ms
-    QTest::newRow("steady pace") << 1;
-    QTest::newRow("two frames at a time") << 2;
+    QTest::addColumn<int>("guiStallMs");
+    QTest::newRow("steady pace") << 1 << 0;
+    QTest::newRow("two frames at a time") << 2 << 0;
+    QTest::newRow("GUI thread stalls 150 ms") << 1 << 150;
 }
 
-void TestLiveSound::gsmVoiceMatchesAContinuousDecode() {
-    // Five 40 ms blocks a frame, sent in real time from the subscription on; the recording must
-    // match a continuous decode of the whole stream block by block: no overlap, no gap, no
-    // garbled start, no garbled chunk edge.
+void TestLiveSound::gsmVoiceIsContinuous() {
+    // A sweep GSM-encoded as one stream, sent in real time from the subscription on in frames of
+    // five 40 ms blocks by a server thread, played through the channel and the output into the
+    // null sink. After the first 200 ms the recording must lie at one constant offset from a
+    // continuous decode of the whole stream: no sample skipped or inserted anywhere (a window
+    // looked for a few samples around its neighbour would follow a drift, not a jump).
     QFETCH(int, together);
-    constexpr int kBlocks = 100, kPerFrame = 5;
+    QFETCH(int, guiStallMs);
+    constexpr int kBlocks = 100, kRate = 8000;
     const QByteArray stream = sweepStream(kBlocks);
     CaFrame whole;
     whole.codec = CaFrame::Gsm;
@@ -240,103 +230,51 @@ void TestLiveSound::gsmVoiceMatchesAContinuousDecode() {
     CaDecoder reference;
     QByteArrayView decoded;
     QVERIFY(reference.decode(whole, decoded));
-    // The reference at the recording's 16 kHz, by linear interpolation (the sweep stays low).
-    const QByteArray ref8 = decoded.toByteArray();
-    QVector<double> ref;
-    for (qsizetype i = 0; 2 * i + 1 < ref8.size(); ++i) {
-        ref.append(sampleAt(ref8, i));
-        ref.append((sampleAt(ref8, i) + sampleAt(ref8, i + 1)) / 2);
-    }
+    const QVector<qint16> ref = SamplesOf(decoded.toByteArray());
 
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    QPointer<QTcpSocket> peer;
-    QElapsedTimer since;
-    int sent = 0;
-    QTimer pace;
-    pace.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&pace, &QTimer::timeout, [&] {
-        while (peer && sent < kBlocks / kPerFrame && since.elapsed() >= sent / together * together * 200) {
-            const QByteArray payload = stream.mid(sent * kPerFrame * 65, kPerFrame * 65);
-            peer->write(EncodeAudioFrame(
-                QByteArray("CA 1,2,0,0,16,8000," + QByteArray::number(sent + 1) + ",20," + payload)));
-            ++sent;
-        }
-    });
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        peer = server.nextPendingConnection();
-        peer->write(EncodeAudioFrame("QN "));
-        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
-            if (peer->readAll().contains(",1\r") && !pace.isActive()) {
-                since.start();
-                pace.start(5);
-            }
-        });
-    });
-
-    if (!m_pulse.startRecording())
+    PacedAudioServer::Plan plan;
+    plan.stream = stream;
+    plan.together = together;
+    PacedAudioServer server(plan);
+    QVERIFY(server.Start());
+    if (!m_pulse.startRecording(kRate))
         QFAIL("recorder did not start");
     PumpFor(300);
     TSoundForm out(std::make_unique<QtAudioDevice>());
     AudioChannel channel(out);
     channel.SiteIdentifier = [] { return QByteArray("QEV"); };
     channel.LaneCode = [](int) -> std::optional<QByteArray> { return QByteArray("A1"); };
-    channel.SetServerSampleRate(8000);
+    channel.SetServerSampleRate(kRate);
     channel.SetAudioVolume(0);
     channel.SetAudioWanted(true);
-    channel.OpenIfDue(QStringLiteral("127.0.0.1"), QString::number(server.serverPort()), false);
-    QVERIFY(PumpWait([&] { return sent == kBlocks / kPerFrame; }, 10000));
-    PumpFor(800);
+    channel.OpenIfDue(QStringLiteral("127.0.0.1"), QString::number(server.Port()), false);
+    // The GUI thread blocks outright twice while the voice plays, at two places of the pace.
+    QList<int> stallAfter = guiStallMs > 0 ? QList<int>{6, 13} : QList<int>{};
+    QVERIFY(PumpWait(
+        [&] {
+            if (!stallAfter.isEmpty() && server.sent() >= stallAfter.first()) {
+                stallAfter.removeFirst();
+                QThread::msleep(ulong(guiStallMs));
+            }
+            return server.finished();
+        },
+        20000));
+    QCOMPARE(server.sent(), server.frames());
+    // Everything played, and the sink's own latency past it.
+    QVERIFY2(PumpWait([&] { return out.buffer() && out.buffer()->Dry(); }, 5000),
+             "the output never played out");
+    PumpFor(500);
+    const LivePcmBuffer::Stats stats = out.buffer() ? out.buffer()->stats() : LivePcmBuffer::Stats{};
     channel.close();
     const QByteArray rec = m_pulse.stopRecording();
 
-    // Where the stream lies in the recording: found from one block in the middle.
-    constexpr qsizetype kBlock = 640; // 40 ms at 16 kHz
-    const qsizetype middle = kBlocks / 2 * kBlock;
-    qsizetype lag = 0;
-    double best = -1;
-    for (qsizetype at = 0; at + kBlock < rec.size() / 2; ++at) {
-        const double c = matchAt(ref, middle, rec, at, kBlock).correlation;
-        if (c > best) {
-            best = c;
-            lag = at - middle;
-        }
-    }
-    QVERIFY2(best > 0.9, qPrintable(QString::number(best)));
-    // Every block next to where its neighbour lies: the recorder's clock may drift a little, but a
-    // gap or an overlap of a millisecond (16 samples) is a jump no block can follow.
-    QVector<qsizetype> at(kBlocks, 0);
-    QVector<Match> found(kBlocks);
-    const auto follow = [&](int b, qsizetype near) {
-        for (int d = -3; d <= 3; ++d) {
-            const Match t = matchAt(ref, b * kBlock, rec, b * kBlock + near + d, kBlock);
-            if (t.correlation > found[b].correlation) {
-                found[b] = t;
-                at[b] = near + d;
-            }
-        }
-    };
-    follow(kBlocks / 2, lag);
-    for (int b = kBlocks / 2 + 1; b < kBlocks; ++b)
-        follow(b, at[b - 1]);
-    for (int b = kBlocks / 2 - 1; b >= 0; --b)
-        follow(b, at[b + 1]);
-    QString report;
-    int bad = 0;
-    for (int b = 0; b < kBlocks; ++b) {
-        const Match& m = found[b];
-        // The sound server settles its timing over the first block of a new stream.
-        if (m.correlation < (b == 0 ? 0.8 : 0.95) || qAbs(m.db) > 3) {
-            ++bad;
-            report += QStringLiteral(" %1:%2/%3dB").arg(b).arg(m.correlation, 0, 'f', 2).arg(m.db, 0, 'f', 1);
-        }
-    }
-    if (qEnvironmentVariableIsSet("QEV_TEST_VERBOSE")) {
-        qDebug("drift over the stream: %d samples", int(at.last() - at.first()));
-        for (int b = 0; b < kBlocks; ++b)
-            qDebug("block %d: %.3f %.1f dB at %d", b, found[b].correlation, found[b].db, int(at[b]));
-    }
-    QVERIFY2(bad == 0, qPrintable(QStringLiteral("blocks off:") + report));
+    const StreamCheck check = CheckContinuity(ref, rec, kRate);
+    if (qEnvironmentVariableIsSet("QEV_TEST_VERBOSE"))
+        qDebug("%s; output: %d cuts (%lld bytes), %d gaps", qPrintable(check.describe(kRate)), stats.cuts,
+               static_cast<long long>(stats.dropped), stats.gaps);
+    QVERIFY2(check.complete, qPrintable(check.describe(kRate)));
+    QVERIFY2(check.jumps == 0, qPrintable(check.describe(kRate)));
+    QVERIFY2(check.correlation >= 0.99, qPrintable(check.describe(kRate)));
 }
 
 void TestLiveSound::effectSoundsLoadAndPlay() {
