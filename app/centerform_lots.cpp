@@ -77,6 +77,12 @@ void TCenterForm::DetailArrived(int lane, const QString& path, int lot, int site
         l->current = TLotRecord::FromFile(path);
         l->exhibitorCode = l->current.ExhibitorCode();
         ShowCurrentRecord(lane, false);
+        // A record that comes after the lot's first prices must not put the start price back on
+        // screen: the dealer would see one price and a bid would carry another.
+        if (l->lotActive && m_session->LanePrice(lane) > 0) {
+            const int price = m_session->LanePrice(lane);
+            BothViews(lane, [price](TTrrFrame& v) { v.SetPrice(price); });
+        }
         const TSiteInfo& s = m_session->CurrentSite();
         LoadLotImage(lane, 1,
                      l->fetch->PhotoFileName(site, lot, QString::fromLatin1(s.CardPhotoExtension), 1), lot,

@@ -163,7 +163,8 @@ void BM_PriceLineToPixels(benchmark::State& state) {
     }
     router.Deliver("EN:12,45,46,47");
     auto& view = static_cast<TLaneView&>(stage.window->TwoLaneViewOf(0));
-    if (!PumpWait([&view] { return view.ExhibitNo == 45; }, kWaitMs)) {
+    // The lot's record on screen first, so its arrival is not timed with a price.
+    if (!PumpWait([&] { return view.ExhibitNo == 45 && stage.window->IsLotShown(0); }, kWaitMs)) {
         state.SkipWithError("the lot never reached the screen");
         return;
     }
@@ -179,7 +180,13 @@ void BM_PriceLineToPixels(benchmark::State& state) {
         router.Deliver("PR:12,45," + QByteArray::number(price) + ",2,4,2002,,");
         if (!SpinWait([&] { return view.PricePanel().Value() == price && probe.paints != before; },
                       kWaitMs)) {
-            state.SkipWithError("a price was never painted");
+            const std::string why = "a price was never painted: sent " + std::to_string(price) + ", panel " +
+                                    std::to_string(view.PricePanel().Value()) + ", session " +
+                                    std::to_string(stage.window->Session().LanePrice(0)) + ", lot " +
+                                    std::to_string(stage.window->Session().LaneExhibit(0)) + ", status " +
+                                    std::to_string(stage.window->Session().LaneStatus(0)) + ", paints " +
+                                    std::to_string(probe.paints - before);
+            state.SkipWithError(why.c_str());
             return;
         }
         us.push_back(double(t.nsecsElapsed()) / 1000.0);

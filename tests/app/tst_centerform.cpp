@@ -229,6 +229,7 @@ private slots:
     void memberClassesThatOnlyWatch_data();
     void memberClassesThatOnlyWatch();
     void photoOfALotThatMovedOnIsDropped();
+    void recordAfterThePricesKeepsThePrice();
     void watchLimitEndsTheSession();
     void watchedNextLotIsMarked();
     void droppedLaneReturnsToLogin();
@@ -838,6 +839,28 @@ void TestCenterForm::photoOfALotThatMovedOnIsDropped() {
     const TImageHolder* current = f.window->PhotoSlots().Find(12, 50, 0);
     QVERIFY(current);
     QTRY_VERIFY_WITH_TIMEOUT(!current->MainNeedsLoading(), kWaitMs);
+}
+
+void TestCenterForm::recordAfterThePricesKeepsThePrice() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    Fixture f;
+    QVERIFY(f.Start(ScriptedHouse(lanes, true)));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    // Lot 45's record comes late; bidding on it is already under way.
+    f.house->Web()->SetFaults({{WebFault::Slow, QStringLiteral("1/00045"), 1}});
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
+    watch.Deliver("EN:12,45,0,0");
+    watch.Deliver("PR:12,45,1500,2,4,2002,,");
+    TLaneView& view = f.View(0, false);
+    QTRY_COMPARE_WITH_TIMEOUT(view.PricePanel().Value(), 1500, kWaitMs);
+    QVERIFY(!f.window->IsLotShown(0));
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->IsLotShown(0), kWaitMs);
+    // The record is on screen, the price is still the lane's, and a bid would carry what is shown.
+    QVERIFY(!view.CarInfo().Text().isEmpty());
+    QCOMPARE(view.PricePanel().Value(), 1500);
+    QCOMPARE(f.window->Session().LanePrice(0), view.PricePanel().Value());
 }
 
 void TestCenterForm::watchLimitEndsTheSession() {
