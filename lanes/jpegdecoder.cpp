@@ -37,10 +37,23 @@ void OnProgress(j_common_ptr info) {
         OnError(info);
 }
 
-// No C++ object with a destructor lives across setjmp in this function; *out is owned by the
-// caller and dropped there on failure.
+// Rows straight into a QImage.
+class ImageSink : public TJpegDecoder::RowSink {
+public:
+    bool Begin(QSize size) override {
+        image = QImage(size, QImage::Format_RGB32);
+        return !image.isNull();
+    }
+    uchar* Row(int y) override { return image.scanLine(y); }
+    void RowDone(int) override {}
+
+    QImage image;
+};
+
+// No C++ object with a destructor lives across setjmp in this function; the sink is owned by
+// the caller.
 bool DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, QByteArrayView jpeg,
-                const TJpegDecoder::Request& request, QImage* out) {
+                const TJpegDecoder::Request& request, TJpegDecoder::RowSink* sink) {
     if (setjmp(errors->jump))
         return false;
 
@@ -75,13 +88,14 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, QByteArrayV
         rows = qMin(rows, JDIMENSION(request.topLeft.height()));
     }
 
-    *out = QImage(int(cinfo->output_width), int(rows), QImage::Format_RGB32);
-    if (out->isNull())
+    if (!sink->Begin(QSize(int(cinfo->output_width), int(rows))))
         return false;
     while (cinfo->output_scanline < rows) {
-        JSAMPROW row = out->scanLine(int(cinfo->output_scanline));
+        const int y = int(cinfo->output_scanline);
+        JSAMPROW row = sink->Row(y);
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
             return false;
+        sink->RowDone(y);
     }
     if (rows == cinfo->output_height)
         jpeg_finish_decompress(cinfo);
@@ -93,8 +107,15 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, ErrorManager* errors, QByteArrayV
 } // namespace
 
 QImage TJpegDecoder::Decode(QByteArrayView jpeg, const Request& request) const {
-    if (jpeg.isEmpty() || jpeg.size() > MaxFileBytes)
+    ImageSink sink;
+    if (!DecodeRows(jpeg, request, sink))
         return {};
+    return std::move(sink.image);
+}
+
+bool TJpegDecoder::DecodeRows(QByteArrayView jpeg, const Request& request, RowSink& sink) const {
+    if (jpeg.isEmpty() || jpeg.size() > MaxFileBytes)
+        return false;
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -105,25 +126,25 @@ QImage TJpegDecoder::Decode(QByteArrayView jpeg, const Request& request) const {
     progress.pub.progress_monitor = OnProgress;
     progress.errors = &errors;
 
-    QImage image;
     bool ok = false;
     if (!setjmp(errors.jump)) {
         jpeg_create_decompress(&cinfo);
         cinfo.progress = &progress.pub;
-        ok = DecodeInto(&cinfo, &errors, jpeg, request, &image);
+        ok = DecodeInto(&cinfo, &errors, jpeg, request, &sink);
     }
     jpeg_destroy_decompress(&cinfo);
-    if (!ok)
-        return {};
-    return image;
+    return ok;
 }
 
 QImage TJpegDecoder::DecodeFile(const QString& path, const Request& request) const {
+    return Decode(ReadFile(path), request);
+}
+
+QByteArray TJpegDecoder::ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
         return {};
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    return Decode(bytes, request);
+    return file.read(MaxFileBytes + 1);
 }
 
 } // namespace qev

@@ -26,8 +26,24 @@ public:
         QSize topLeft;
     };
 
+    // Takes the decoded rows one at a time, as Format_RGB32 pixels.
+    class RowSink {
+    public:
+        virtual ~RowSink() = default;
+        // The decoded size (after scaling and cropping); false stops the decode.
+        virtual bool Begin(QSize size) = 0;
+        // Where row y goes (size.width() pixels), then that it is there.
+        virtual uchar* Row(int y) = 0;
+        virtual void RowDone(int y) = 0;
+    };
+
     QImage Decode(QByteArrayView jpeg, const Request& request) const;
     QImage DecodeFile(const QString& path, const Request& request) const;
+    // False when the picture does not decode (the sink may have had some rows by then).
+    bool DecodeRows(QByteArrayView jpeg, const Request& request, RowSink& sink) const;
+
+    // The file's bytes, or none when it is missing or larger than MaxFileBytes.
+    static QByteArray ReadFile(const QString& path);
 };
 
 } // namespace qev

@@ -1,5 +1,7 @@
 #include "lanes/lotimageloader.h"
 
+#include "lanes/carphotosink.h"
+
 #include <QFileInfo>
 #include <QPainter>
 
@@ -18,6 +20,13 @@ bool TLotImageLoader::LoadCarPhoto(TImageHolder& slot, const QImage& decoded) {
     slot.Thumbnail().setDevicePixelRatio(slot.Ratio());
     slot.SetMainLoaded();
     return true;
+}
+
+bool TLotImageLoader::LoadCarPhoto(TImageHolder& slot, const TJpegDecoder& decoder, QByteArrayView jpeg) {
+    TJpegDecoder::Request request;
+    request.atLeast = slot.Main().size();
+    TCarPhotoSink sink(slot);
+    return sink.Finish(decoder.DecodeRows(jpeg, request, sink));
 }
 
 bool TLotImageLoader::LoadExhibitCard(TImageHolder& slot, const QImage& decoded) {
@@ -41,9 +50,7 @@ TImageHolder& TLotImageLoader::LoadLotImage(int lane, int kind, const QString& p
         return slot;
     }
     if (kind == CarPhoto && slot.MainNeedsLoading()) {
-        TJpegDecoder::Request request;
-        request.atLeast = slot.Main().size();
-        LoadCarPhoto(slot, m_decoder.DecodeFile(path, request));
+        LoadCarPhoto(slot, m_decoder, TJpegDecoder::ReadFile(path));
     } else if (kind == ExhibitCard && slot.LargeNeedsLoading()) {
         TJpegDecoder::Request request;
         request.topLeft = TImageHolder::LargeSize;

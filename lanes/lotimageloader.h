@@ -20,7 +20,9 @@ public:
     // missing file clears the picture; a file that does not decode leaves the slot as it was.
     TImageHolder& LoadLotImage(int lane, int kind, const QString& path, int lot, int site);
 
-    // The steps on their own, for callers that hold the bytes already.
+    // The steps on their own, for callers that hold the bytes or the picture already. A photo
+    // that does not decode leaves the slot cleared.
+    static bool LoadCarPhoto(TImageHolder& slot, const TJpegDecoder& decoder, QByteArrayView jpeg);
     static bool LoadCarPhoto(TImageHolder& slot, const QImage& decoded);
     static bool LoadExhibitCard(TImageHolder& slot, const QImage& decoded);
 

@@ -96,7 +96,7 @@ void PhotoToSlot(benchmark::State& state, const QByteArray& jpeg) {
     TImageHolder slot;
     for (auto _ : state) {
         slot.ClearMain();
-        if (!TLotImageLoader::LoadCarPhoto(slot, decoder.Decode(jpeg, {TImageHolder::MainSize, {}})))
+        if (!TLotImageLoader::LoadCarPhoto(slot, decoder, jpeg))
             state.SkipWithError("photo did not decode");
         benchmark::DoNotOptimize(slot.Thumbnail().constBits());
     }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One slot for every input, as the window reuses its slots: a fresh one per input would
     // spend most of the run filling empty pictures.
     static qev::TImageHolder slot;
-    qev::TLotImageLoader::LoadCarPhoto(slot, decoder.Decode(bytes, {qev::TImageHolder::MainSize, {}}));
+    qev::TLotImageLoader::LoadCarPhoto(slot, decoder, bytes);
     qev::TLotImageLoader::LoadExhibitCard(slot, decoder.Decode(bytes, {{}, qev::TImageHolder::LargeSize}));
     return 0;
 }

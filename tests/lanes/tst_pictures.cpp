@@ -69,6 +69,32 @@ bool Near(QColor a, QColor b, int tolerance = 40) {
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Diagonal colour ramps: a wrong tap or a shifted row shows everywhere.
+QImage Ramps(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256);
+    }
+    return image;
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            largest = qMax(largest, qMax(qAbs(qRed(p) - qRed(q)),
+                                         qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+        }
+    }
+    return largest;
+}
+
 bool AllSilver(const QImage& image) {
     for (const QPoint p : {QPoint(0, 0), QPoint(image.width() / 2, image.height() / 2),
                            QPoint(image.width() - 1, image.height() - 1)}) {
@@ -89,6 +115,8 @@ private slots:
     void refuses_data();
     void refuses();
     void carPhotoScaled();
+    void carPhotoMatchesSmoothScaling_data();
+    void carPhotoMatchesSmoothScaling();
     void exhibitCardCorner_data();
     void exhibitCardCorner();
     void missingFileClears();
@@ -188,6 +216,40 @@ void TestPictures::carPhotoScaled() {
     QVERIFY(Near(slot.Thumbnail().pixelColor(20, 60), Qt::red));
     QVERIFY(Near(slot.Thumbnail().pixelColor(140, 60), Qt::blue));
     QVERIFY(AllSilver(slot.Large()));
+}
+
+void TestPictures::carPhotoMatchesSmoothScaling_data() {
+    QTest::addColumn<QSize>("photoSize");
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("photo") << QSize(640, 480) << 1;
+    QTest::newRow("large photo, decoded at half") << QSize(1280, 960) << 1;
+    QTest::newRow("smaller than the slot") << QSize(320, 240) << 1;
+    QTest::newRow("panorama") << QSize(2000, 250) << 1;
+    QTest::newRow("dense screen") << QSize(640, 480) << 2;
+    QTest::newRow("dense screen, large photo") << QSize(2048, 1536) << 2;
+}
+
+// Whether the rows are shrunk as they arrive or the photo is scaled whole, the slot holds what
+// Qt's smooth scaling of the decoded photo gives.
+void TestPictures::carPhotoMatchesSmoothScaling() {
+    QFETCH(QSize, photoSize);
+    QFETCH(int, ratio);
+    const QByteArray jpeg = Jpeg(Ramps(photoSize));
+    TImageHolder slot(ratio);
+    QVERIFY(TLotImageLoader::LoadCarPhoto(slot, TJpegDecoder(), jpeg));
+    QVERIFY(!slot.MainNeedsLoading());
+    QCOMPARE(slot.Main().size(), TImageHolder::MainSize * ratio);
+    QCOMPARE(slot.Main().devicePixelRatio(), qreal(ratio));
+    QCOMPARE(slot.Thumbnail().devicePixelRatio(), qreal(ratio));
+
+    const QImage decoded = TJpegDecoder().Decode(jpeg, {slot.Main().size(), {}});
+    const QImage main = decoded.scaled(slot.Main().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage thumbnail =
+        main.scaled(slot.Thumbnail().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY2(LargestDifference(slot.Main(), main) <= 2,
+             qPrintable(QString::number(LargestDifference(slot.Main(), main))));
+    QVERIFY2(LargestDifference(slot.Thumbnail(), thumbnail) <= 3,
+             qPrintable(QString::number(LargestDifference(slot.Thumbnail(), thumbnail))));
 }
 
 void TestPictures::exhibitCardCorner_data() {
