@@ -215,6 +215,7 @@ private:
     void Confirm(int lane, int site, int exhibit, int price);
     // The one place an answer to a won-bid report goes to the house ("C" or "N").
     bool AnswerConfirmation(const Confirmation& c, const char* answer);
+    void DropOtherMembersConfirmations();
     // "N" for every waiting record whose lane can take it now; true when none is left.
     bool AnswerWaitingReports();
     void SessionStateChanged(TSessionState now);
@@ -279,6 +280,7 @@ private:
     TLotImageLoader m_imageLoader{m_photos};
     TLaneStatusBoard m_laneInfo;
     std::vector<Confirmation> m_confirmations;
+    QString m_confirmationsMember; // whose wins they are: only he may answer them
     std::vector<LaneSession> m_lanes;
     std::unique_ptr<DealerJournal> m_journal; // outlives the session, whose events note into it
     std::unique_ptr<TProcsDm> m_session;

@@ -59,6 +59,7 @@ void TCenterForm::Login(int laneModeTag) {
         if (failed) {
             ClearSession();
         } else {
+            DropOtherMembersConfirmations();
             if (m_session->MemberClass() == "z") {
                 QApplication::restoreOverrideCursor();
                 ShowMessageDialog(this, QStringLiteral("Unable to BID"), DialogKind::Information,

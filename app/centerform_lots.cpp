@@ -130,6 +130,21 @@ void TCenterForm::ConfirmationRequest(int lane, int site, int exhibit, int price
     const Confirmation key{lane, site, exhibit, price};
     if (std::find(m_confirmations.begin(), m_confirmations.end(), key) == m_confirmations.end())
         m_confirmations.push_back(key);
+    m_confirmationsMember = m_userId;
+}
+
+void TCenterForm::DropOtherMembersConfirmations() {
+    // Wins kept over a return to the login screen belong to the member who won them: another
+    // member signing in on this desk must neither see them nor answer them under his own ID.
+    // They stay unanswered in the dealer's record.
+    if (m_confirmations.empty() || m_confirmationsMember == m_userId)
+        return;
+    for (const Confirmation& c : m_confirmations)
+        m_log.WriteLog(QStringLiteral("Confirmation of member %1 left unanswered: lane %2 lot %3")
+                           .arg(m_confirmationsMember)
+                           .arg(c[0])
+                           .arg(c[2]));
+    m_confirmations.clear();
 }
 
 bool TCenterForm::AnswerConfirmation(const Confirmation& c, const char* answer) {

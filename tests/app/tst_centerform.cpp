@@ -224,6 +224,7 @@ private slots:
     void wonLotStaysUntilAnswered();
     void sessionEndAnswersWonLotsFirst_data();
     void sessionEndAnswersWonLotsFirst();
+    void anotherMembersWinIsNotHis();
     void noAtCloseWaitsForALaneComingBack();
     void bidOffCountdownSwitchesBiddingOff();
     void memberClassesThatOnlyWatch_data();
@@ -714,6 +715,35 @@ void TestCenterForm::sessionEndAnswersWonLotsFirst() {
     QTRY_COMPARE_WITH_TIMEOUT(lanes.Recorder().Confirmations().size(), qsizetype(1), kWaitMs);
     QVERIFY(lanes.Recorder().Confirmations().first().payload.startsWith("12,2545,1234,"));
     QVERIFY(lanes.Recorder().Confirmations().first().payload.endsWith(",N"));
+}
+
+// A win kept over a return to the login screen is not shown to another member signing in on
+// the same desk, and nothing answers it under his ID, not even the "N" at close.
+void TestCenterForm::anotherMembersWinIsNotHis() {
+    AuctionLanes lanes;
+    QVERIFY(lanes.OpenScripted(Scenario{}, 2));
+    HouseConfig c = ScriptedHouse(lanes, true);
+    HouseAccount other;
+    other.id = "1002";
+    other.password = "demo";
+    c.accounts.append(other);
+    Fixture f;
+    QVERIFY(f.Start(c));
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    LaneRouter& a = lanes.Router(0, RouterKind::Watch);
+    QVERIFY(WinLot(f, a, 0, 45));
+    a.Deliver("ST:104");
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->Session().State(), ssOffline, kWaitMs);
+    QCOMPARE(f.window->PendingConfirmations(), 1);
+    QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, QStringLiteral("1002")));
+    QCOMPARE(f.window->PendingConfirmations(), 0);
+    PumpFor(300);
+    QVERIFY(!f.View(0, false).PnlReport().isVisible());
+    f.dialogs.answerYes = true;
+    f.window->RequestClose();
+    QVERIFY(!f.window->isVisible());
+    PumpFor(300);
+    QVERIFY(lanes.Recorder().Confirmations().isEmpty());
 }
 
 void TestCenterForm::noAtCloseWaitsForALaneComingBack() {
