@@ -57,6 +57,11 @@ void TQEV2016JPanel::SetTextTop(int top) {
     update();
 }
 
+void TQEV2016JPanel::SetFitWidth(bool on) {
+    m_fitWidth = on;
+    update();
+}
+
 void TQEV2016JPanel::SetAutoSizeToText(bool on) {
     m_autoSize = on;
     if (on) {
@@ -80,8 +85,26 @@ void TQEV2016JPanel::SetFontColor(const QColor& color) {
     update();
 }
 
+QFont TQEV2016JPanel::TextFont() const {
+    QFont f = font();
+    if (!m_fitWidth || m_autoSize)
+        return f;
+    const auto wide = [this](const QFont& candidate) {
+        return TextImageWidth(m_text, candidate, m_charExtra) > width();
+    };
+    for (int steps = 0; steps < 64 && wide(f); ++steps) {
+        if (f.pixelSize() > 6)
+            f.setPixelSize(f.pixelSize() - 1);
+        else if (f.pixelSize() <= 0 && f.pointSizeF() > 5)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        else
+            break;
+    }
+    return f;
+}
+
 QImage TQEV2016JPanel::TextImage() const {
-    return BuildTextImage(m_text, font(), m_charExtra, m_fontColor, m_color, devicePixelRatioF());
+    return BuildTextImage(m_text, TextFont(), m_charExtra, m_fontColor, m_color, devicePixelRatioF());
 }
 
 QPoint TQEV2016JPanel::TextPosition() const {
@@ -93,7 +116,7 @@ QPoint TQEV2016JPanel::TextPosition() const {
         x = (width() - imageWidth) / 2;
     int y = m_textTop;
     if (y == kCentreHigh || y == kCentreLow)
-        y = (height() - SpaceHeight(font())) / 2;
+        y = (height() - SpaceHeight(TextFont())) / 2;
     return {x, y};
 }
 

@@ -37,6 +37,10 @@ public:
     int Alignment() const { return m_alignment; }
     void SetTextTop(int top);
     int TextTop() const { return m_textTop; }
+    // A text wider than the panel is drawn in a smaller size until it fits, instead of losing
+    // its first or last characters at the edge (a price must never show fewer digits).
+    void SetFitWidth(bool on);
+    bool FitWidth() const { return m_fitWidth; }
     void SetAutoSizeToText(bool on);
     bool AutoSizeToText() const { return m_autoSize; }
     void SetBorderColor(const QColor& color);
@@ -56,6 +60,7 @@ protected:
 
 private:
     bool HasBackImage() const { return m_useBackImage && !m_backImage.isNull(); }
+    QFont TextFont() const;
     void ApplySmoothing();
 
     QString m_text;
@@ -67,6 +72,7 @@ private:
     int m_alignment = AlignLeft;
     int m_textTop = 0;
     bool m_autoSize = false;
+    bool m_fitWidth = false;
     QColor m_borderColor;
     QColor m_color = Qt::white;
     QColor m_fontColor = Qt::black;

@@ -33,11 +33,15 @@ int SpaceHeight(const QFont& font) {
     return QFontMetrics(font).height();
 }
 
+int TextImageWidth(const QString& text, const QFont& font, int charExtra) {
+    const QFontMetrics big(Scaled(font, 4, charExtra));
+    return qMin(big.horizontalAdvance(text) / 4 + 1, kMaxTextImageWidth);
+}
+
 QImage BuildTextImage(const QString& text, const QFont& font, int charExtra, const QColor& textColor,
                       const QColor& background, qreal ratio) {
-    const QFontMetrics big(Scaled(font, 4, charExtra));
-    const int width = qMin(big.horizontalAdvance(text) / 4 + 1, kMaxTextImageWidth);
-    const int height = big.height() / 4 + 1;
+    const int width = TextImageWidth(text, font, charExtra);
+    const int height = QFontMetrics(Scaled(font, 4, charExtra)).height() / 4 + 1;
     ratio = qBound(1.0, ratio, 4.0);
     QImage image(qCeil(qMax(width, 1) * ratio), qCeil(qMax(height, 1) * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);

@@ -20,5 +20,7 @@ int SpaceHeight(const QFont& font);
 // so the text is rendered at the size it shows on the screen.
 QImage BuildTextImage(const QString& text, const QFont& font, int charExtra, const QColor& textColor,
                       const QColor& background, qreal ratio = 1.0);
+// The logical width of that image, without drawing it.
+int TextImageWidth(const QString& text, const QFont& font, int charExtra);
 
 } // namespace qev

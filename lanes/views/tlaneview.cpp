@@ -167,6 +167,7 @@ void TLaneView::BuildParts() {
     MakeText<TQEV2016JPanel>(m_report, l.reportPriceCaption, "PnlRakusatsuPrice")
         ->SetText(QStringLiteral("落札金額"));
     m_reportPrice = MakeText<TQEV2016JPanel>(m_report, l.reportPrice, "PnlNotifyRakusatsuPrice");
+    m_reportPrice->SetFitWidth(true);
     MakeText<TQEV2016JPanel>(m_report, l.reportUnit, "PnlRakusatsuUnit")->SetText(QStringLiteral("万円"));
 
     m_reportOk = new TResButton(m_report);

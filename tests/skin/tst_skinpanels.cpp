@@ -51,6 +51,8 @@ private slots:
     void jpanelBackgroundFromParentPosition();
     void jpanelBackgroundFromOrigin();
     void jpanelAutoSize();
+    void jpanelFitWidthKeepsEveryDigit_data();
+    void jpanelFitWidthKeepsEveryDigit();
     void gresPanelShowsWindow_data();
     void gresPanelShowsWindow();
 };
@@ -249,6 +251,36 @@ void TstSkinPanels::jpanelAutoSize() {
     q.setFont(Gothic(20));
     q.SetText(QStringLiteral("落札金額"));
     QVERIFY(p.TextImage().width() >= q.TextImage().width() + 4 * 3 - 1);
+}
+
+void TstSkinPanels::jpanelFitWidthKeepsEveryDigit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shrunk");
+    // The won report's price box: 76 wide, 24 px bold.
+    QTest::newRow("three digits fit as they are") << QStringLiteral("217.2") << false;
+    QTest::newRow("four digits shrink to fit") << QStringLiteral("1217.2") << true;
+    QTest::newRow("five digits shrink to fit") << QStringLiteral("12170.5") << true;
+}
+
+void TstSkinPanels::jpanelFitWidthKeepsEveryDigit() {
+    QFETCH(QString, text);
+    QFETCH(bool, shrunk);
+    QFont font = Gothic(24);
+    font.setBold(true);
+    TQEV2016JPanel fitting;
+    TQEV2016JPanel plain;
+    for (TQEV2016JPanel* p : {&fitting, &plain}) {
+        p->resize(76, 22);
+        p->setFont(font);
+        p->SetAlignment(TQEV2016JPanel::AlignRight);
+        p->SetText(text);
+    }
+    fitting.SetFitWidth(true);
+    // Every character is inside the box: nothing starts left of it.
+    QVERIFY(fitting.TextPosition().x() >= 0);
+    QVERIFY(fitting.TextImage().width() <= 76);
+    QCOMPARE(plain.TextPosition().x() < 0, shrunk);
+    QCOMPARE(fitting.TextImage() != plain.TextImage(), shrunk);
 }
 
 void TstSkinPanels::gresPanelShowsWindow_data() {
