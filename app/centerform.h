@@ -216,6 +216,7 @@ private:
     // The one place an answer to a won-bid report goes to the house ("C" or "N").
     bool AnswerConfirmation(const Confirmation& c, const char* answer);
     void DropOtherMembersConfirmations();
+    void KeepLanePrice(int lane);
     // "N" for every waiting record whose lane can take it now; true when none is left.
     bool AnswerWaitingReports();
     void SessionStateChanged(TSessionState now);

@@ -230,6 +230,7 @@ private slots:
     void memberClassesThatOnlyWatch_data();
     void memberClassesThatOnlyWatch();
     void photoOfALotThatMovedOnIsDropped();
+    void recordAfterThePricesKeepsThePrice_data();
     void recordAfterThePricesKeepsThePrice();
     void watchLimitEndsTheSession();
     void watchedNextLotIsMarked();
@@ -871,24 +872,35 @@ void TestCenterForm::photoOfALotThatMovedOnIsDropped() {
     QTRY_VERIFY_WITH_TIMEOUT(!current->MainNeedsLoading(), kWaitMs);
 }
 
+void TestCenterForm::recordAfterThePricesKeepsThePrice_data() {
+    QTest::addColumn<bool>("afterAShownLot");
+    QTest::newRow("the lane's first lot") << false;
+    QTest::newRow("a lot after a shown one") << true;
+}
+
 void TestCenterForm::recordAfterThePricesKeepsThePrice() {
+    QFETCH(bool, afterAShownLot);
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
     Fixture f;
     QVERIFY(f.Start(ScriptedHouse(lanes, true)));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
+    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
+    TLaneView& view = f.View(0, false);
+    if (afterAShownLot) {
+        QVERIFY(EnterLot(f, watch, 0, 44));
+        QVERIFY(!view.CarInfo().Text().isEmpty());
+    }
     // Lot 45's record comes late; bidding on it is already under way.
     f.house->Web()->SetFaults({{WebFault::Slow, QStringLiteral("1/00045"), 1}});
-    LaneRouter& watch = lanes.Router(0, RouterKind::Watch);
     QVERIFY(QTest::qWaitFor([&] { return !watch.Members().isEmpty(); }, kWaitMs));
     watch.Deliver("EN:12,45,0,0");
     watch.Deliver("PR:12,45,1500,2,4,2002,,");
-    TLaneView& view = f.View(0, false);
     QTRY_COMPARE_WITH_TIMEOUT(view.PricePanel().Value(), 1500, kWaitMs);
-    QVERIFY(!f.window->IsLotShown(0));
-    QTRY_VERIFY_WITH_TIMEOUT(f.window->IsLotShown(0), kWaitMs);
+    // Before its record the lot shows no car: either not at all, or with an empty record.
+    QVERIFY(afterAShownLot ? view.CarInfo().Text().isEmpty() : !f.window->IsLotShown(0));
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->IsLotShown(0) && !view.CarInfo().Text().isEmpty(), kWaitMs);
     // The record is on screen, the price is still the lane's, and a bid would carry what is shown.
-    QVERIFY(!view.CarInfo().Text().isEmpty());
     QCOMPARE(view.PricePanel().Value(), 1500);
     QCOMPARE(f.window->Session().LanePrice(0), view.PricePanel().Value());
 }
