@@ -154,6 +154,7 @@ void TLaneView::BuildParts() {
     m_notice = MakeText<TQEV2016JPanel>(this, l.carInfo, "PnlLaneNotice");
     m_notice->SetFontColor(LayoutColor(kNoticeColour));
     m_notice->hide();
+    m_notice->SetFitWidth(true); // the two-lane box is narrower than the longest notice
 
     m_report = new TQEV2016JPanel(this);
     m_report->setObjectName(QStringLiteral("PnlReport"));

@@ -471,8 +471,13 @@ void TestLaneViews::laneNotice() {
         auto view = MakeView(host, k);
         view->ShowMessage(TMessageType(kind), {QStringLiteral("11時00分より開催いたします")});
         QCOMPARE(view->PnlLaneNotice().isVisibleTo(view.get()), !line.isEmpty());
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             QCOMPARE(view->PnlLaneNotice().Text(), line);
+            // The whole line is inside its box in both views.
+            const TQEV2016JPanel& notice = view->PnlLaneNotice();
+            QVERIFY(notice.TextPosition().x() >= 0);
+            QVERIFY(notice.TextPosition().x() + notice.TextImage().width() <= notice.width());
+        }
         view->ShowMessage(mtNone, {});
         QVERIFY(!view->PnlLaneNotice().isVisibleTo(view.get()));
     }
