@@ -132,7 +132,9 @@ void TQEV2016JPanel::paintEvent(QPaintEvent*) {
     } else {
         p.fillRect(rect(), m_color);
     }
-    p.drawImage(TextPosition(), TextImage());
+    // No text, no text image: its one-pixel-wide box in the panel colour would mark the back image.
+    if (!m_text.isEmpty())
+        p.drawImage(TextPosition(), TextImage());
 }
 
 void TQEV2016JPanel::changeEvent(QEvent* event) {

@@ -234,6 +234,9 @@ void TstSkinPanels::jpanelBackgroundFromOrigin() {
     p->SetBackImage(back);
     p->SetBackFromOrigin(true);
     QCOMPARE(Grab(*p).pixel(100, 25), back.pixel(100, 25));
+    // With no text nothing marks the picture, not even at the text's place.
+    QCOMPARE(Grab(*p).pixel(0, 0), back.pixel(0, 0));
+    QCOMPARE(Grab(*p).pixel(0, 10), back.pixel(0, 10));
     p->SetUseBackImage(false);
     p->SetColor(QColor(1, 2, 3));
     QCOMPARE(Grab(*p).pixelColor(100, 25), QColor(1, 2, 3));
