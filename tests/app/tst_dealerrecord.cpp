@@ -122,7 +122,7 @@ QByteArray RunCommand(TCenterForm& w, const QString& folder, const QList<QByteAr
         // The view takes one click per bid window (half a second); a later lot waits for it.
         if (!Until([&] {
                 return view.BidButton()->isEnabled() && w.Session().LanePrice(a) == b &&
-                       Clock::current().nowMs() > view.LastBidClickMs() + 600;
+                       Clock::current().monotonicMs() > view.LastBidClickMs() + 600;
             }))
             return "fail bid button";
         view.BidClick();
