@@ -68,6 +68,16 @@ HouseConfig ScriptedHouse(AuctionLanes& lanes, bool web) {
     return c;
 }
 
+// One more account the house signs in, password "demo".
+void AddAccount(HouseConfig& c, const QByteArray& id,
+                const QByteArray& memberClass = QByteArrayLiteral("2")) {
+    HouseAccount account;
+    account.id = id;
+    account.password = "demo";
+    account.memberClass = memberClass;
+    c.accounts.append(account);
+}
+
 class Fixture {
 public:
     QTemporaryDir dir;
@@ -685,11 +695,7 @@ void TestCenterForm::sessionEndAnswersWonLotsFirst() {
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
     HouseConfig c = ScriptedHouse(lanes, true);
-    HouseAccount account;
-    account.id = "1034";
-    account.password = "demo";
-    account.memberClass = "34";
-    c.accounts.append(account);
+    AddAccount(c, "1034", "34");
     Fixture f;
     QVERIFY(f.Start(c));
     const QString member = path == "watchLimit" ? QStringLiteral("1034") : QStringLiteral("1001");
@@ -724,10 +730,7 @@ void TestCenterForm::anotherMembersWinIsNotHis() {
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
     HouseConfig c = ScriptedHouse(lanes, true);
-    HouseAccount other;
-    other.id = "1002";
-    other.password = "demo";
-    c.accounts.append(other);
+    AddAccount(c, "1002");
     Fixture f;
     QVERIFY(f.Start(c));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag));
@@ -827,11 +830,7 @@ void TestCenterForm::memberClassesThatOnlyWatch() {
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
     HouseConfig c = ScriptedHouse(lanes, false);
-    HouseAccount account;
-    account.id = "1004";
-    account.password = "demo";
-    account.memberClass = memberClass;
-    c.accounts.append(account);
+    AddAccount(c, "1004", memberClass);
     Fixture f;
     QVERIFY(f.Start(c));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, QStringLiteral("1004")));
@@ -909,11 +908,7 @@ void TestCenterForm::watchLimitEndsTheSession() {
     AuctionLanes lanes;
     QVERIFY(lanes.OpenScripted(Scenario{}, 2));
     HouseConfig c = ScriptedHouse(lanes, true);
-    HouseAccount account;
-    account.id = "1034";
-    account.password = "demo";
-    account.memberClass = "34";
-    c.accounts.append(account);
+    AddAccount(c, "1034", "34");
     Fixture f;
     QVERIFY(f.Start(c));
     QVERIFY(f.LogIn(TLoginPanel::kTwoLaneTag, QStringLiteral("1034")));
