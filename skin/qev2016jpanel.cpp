@@ -114,9 +114,12 @@ QPoint TQEV2016JPanel::TextPosition() const {
         x = width() - imageWidth;
     else if (m_alignment == AlignCenter)
         x = (width() - imageWidth) / 2;
+    const QFont shown = TextFont();
     int y = m_textTop;
     if (y == kCentreHigh || y == kCentreLow)
-        y = (height() - SpaceHeight(TextFont())) / 2;
+        y = (height() - SpaceHeight(shown)) / 2;
+    else if (shown != font()) // shrunk to fit: on the baseline the full size would have had
+        y += QFontMetrics(font()).ascent() - QFontMetrics(shown).ascent();
     return {x, y};
 }
 

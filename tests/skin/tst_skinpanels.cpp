@@ -284,6 +284,9 @@ void TstSkinPanels::jpanelFitWidthKeepsEveryDigit() {
     QVERIFY(fitting.TextImage().width() <= 76);
     QCOMPARE(plain.TextPosition().x() < 0, shrunk);
     QCOMPARE(fitting.TextImage() != plain.TextImage(), shrunk);
+    // A shrunk text sits on the line the full size would have: it does not float up to the top.
+    const int bottom = fitting.TextPosition().y() + fitting.TextImage().height();
+    QVERIFY(qAbs(bottom - (plain.TextPosition().y() + plain.TextImage().height())) <= 2);
 }
 
 void TstSkinPanels::gresPanelShowsWindow_data() {
