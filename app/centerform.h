@@ -216,7 +216,8 @@ private:
     // The one place an answer to a won-bid report goes to the house ("C" or "N").
     bool AnswerConfirmation(const Confirmation& c, const char* answer);
     void DropOtherMembersConfirmations();
-    void KeepLanePrice(int lane);
+    // The lane's current lot record from its file, on screen; the lane's price stays.
+    void ShowArrivedRecord(int lane, const QString& path);
     // "N" for every waiting record whose lane can take it now; true when none is left.
     bool AnswerWaitingReports();
     void SessionStateChanged(TSessionState now);

@@ -74,25 +74,17 @@ void TCenterForm::DetailArrived(int lane, const QString& path, int lot, int site
             v.SetPriceStyle(1);
             v.SetGauge(0);
         });
-        l->current = TLotRecord::FromFile(path);
-        l->exhibitorCode = l->current.ExhibitorCode();
-        ShowCurrentRecord(lane, false);
-        KeepLanePrice(lane);
+        ShowArrivedRecord(lane, path);
         const TSiteInfo& s = m_session->CurrentSite();
         LoadLotImage(lane, 1,
                      l->fetch->PhotoFileName(site, lot, QString::fromLatin1(s.CardPhotoExtension), 1), lot,
                      site);
         LoadLotImage(lane, 0, l->fetch->PhotoFileName(site, lot, QString::fromLatin1(s.CarPhotoExtension), 0),
                      lot, site);
-        BothViews(lane, [](TTrrFrame& v) { v.UpdateBidButton(); });
     } else if (m_session->LaneExhibit(lane) == lot && l->current.IsEmpty() && QFile::exists(path)) {
         // The lot went on the block after a shown one, before its record was here: the record
         // comes on screen now, and the lane's price, state and bid button stay as they are.
-        l->current = TLotRecord::FromFile(path);
-        l->exhibitorCode = l->current.ExhibitorCode();
-        ShowCurrentRecord(lane, false);
-        KeepLanePrice(lane);
-        BothViews(lane, [](TTrrFrame& v) { v.UpdateBidButton(); });
+        ShowArrivedRecord(lane, path);
     }
     if (m_session->LaneNextExhibit(lane) == lot && QFile::exists(path)) {
         l->next = TLotRecord::FromFile(path);
@@ -100,14 +92,18 @@ void TCenterForm::DetailArrived(int lane, const QString& path, int lot, int site
     }
 }
 
-void TCenterForm::KeepLanePrice(int lane) {
+void TCenterForm::ShowArrivedRecord(int lane, const QString& path) {
+    LaneSession& l = *Lane(lane);
+    l.current = TLotRecord::FromFile(path);
+    l.exhibitorCode = l.current.ExhibitorCode();
+    ShowCurrentRecord(lane, false);
     // A record that comes after the lot's first prices must not put the start price back on
     // screen: the dealer would see one price and a bid would carry another.
-    const LaneSession* l = Lane(lane);
-    if (l && l->lotActive && m_session->LanePrice(lane) > 0) {
+    if (l.lotActive && m_session->LanePrice(lane) > 0) {
         const int price = m_session->LanePrice(lane);
         BothViews(lane, [price](TTrrFrame& v) { v.SetPrice(price); });
     }
+    BothViews(lane, [](TTrrFrame& v) { v.UpdateBidButton(); });
 }
 
 void TCenterForm::LoadLotImage(int lane, int kind, const QString& path, int lot, int site) {

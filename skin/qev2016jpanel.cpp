@@ -104,17 +104,25 @@ QFont TQEV2016JPanel::TextFont() const {
 }
 
 QImage TQEV2016JPanel::TextImage() const {
-    return BuildTextImage(m_text, TextFont(), m_charExtra, m_fontColor, m_color, devicePixelRatioF());
+    return TextImageIn(TextFont());
+}
+
+QImage TQEV2016JPanel::TextImageIn(const QFont& shown) const {
+    return BuildTextImage(m_text, shown, m_charExtra, m_fontColor, m_color, devicePixelRatioF());
 }
 
 QPoint TQEV2016JPanel::TextPosition() const {
-    const int imageWidth = LogicalSize(TextImage()).width();
+    const QFont shown = TextFont();
+    return TextPositionOf(shown, TextImageIn(shown));
+}
+
+QPoint TQEV2016JPanel::TextPositionOf(const QFont& shown, const QImage& image) const {
+    const int imageWidth = LogicalSize(image).width();
     int x = 0;
     if (m_alignment == AlignRight)
         x = width() - imageWidth;
     else if (m_alignment == AlignCenter)
         x = (width() - imageWidth) / 2;
-    const QFont shown = TextFont();
     int y = m_textTop;
     if (y == kCentreHigh || y == kCentreLow)
         y = (height() - SpaceHeight(shown)) / 2;
@@ -136,8 +144,11 @@ void TQEV2016JPanel::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), m_color);
     }
     // No text, no text image: its one-pixel-wide box in the panel colour would mark the back image.
-    if (!m_text.isEmpty())
-        p.drawImage(TextPosition(), TextImage());
+    if (!m_text.isEmpty()) {
+        const QFont shown = TextFont();
+        const QImage image = TextImageIn(shown);
+        p.drawImage(TextPositionOf(shown, image), image);
+    }
 }
 
 void TQEV2016JPanel::changeEvent(QEvent* event) {

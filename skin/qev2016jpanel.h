@@ -61,6 +61,8 @@ protected:
 private:
     bool HasBackImage() const { return m_useBackImage && !m_backImage.isNull(); }
     QFont TextFont() const;
+    QImage TextImageIn(const QFont& shown) const;
+    QPoint TextPositionOf(const QFont& shown, const QImage& image) const;
     void ApplySmoothing();
 
     QString m_text;
