@@ -3,9 +3,9 @@
 #include "audio/core/soundform.h"
 #include "common/clock.h"
 #include "session/audio/audioreceiver.h"
+#include "tools/auction-house/audio/gsmstreamencoder.h"
 
 #include <QTest>
-#include <gsm.h>
 #include <zlib.h>
 
 using namespace qev;
@@ -255,18 +255,7 @@ void TestAudioReceiver::brokenPayloadsKeepAccumulator() {
 }
 
 void TestAudioReceiver::gsmChunk() {
-    gsm g = gsm_create();
-    int one = 1;
-    gsm_option(g, GSM_OPT_WAV49, &one);
-    gsm_signal frame[160] = {};
-    QByteArray payload;
-    for (int b = 0; b < 5; ++b) {
-        gsm_byte block[65];
-        gsm_encode(g, frame, block);
-        gsm_encode(g, frame, block + 32);
-        payload.append(reinterpret_cast<const char*>(block), 65);
-    }
-    gsm_destroy(g);
+    const QByteArray payload = GsmStreamEncoder().Encode(QList<qint16>(5 * 320, 0)); // five blocks
     Fixture f;
     // 8000 × 20 % = 1600: five blocks give 3200 bytes of 16-bit PCM, one chunk.
     f.feed(caFrame("1,2,,,16,8000,9,20,", payload + QByteArray(10, 'x')));
@@ -297,17 +286,7 @@ void TestAudioReceiver::gsmStreamEnds() {
     QVector<qint16> voice(3200);
     for (int i = 0; i < voice.size(); ++i)
         voice[i] = qint16(6000 * std::sin(2 * M_PI * (300 + i / 8.0) * i / 8000.0));
-    gsm g = gsm_create();
-    int one = 1;
-    gsm_option(g, GSM_OPT_WAV49, &one);
-    QByteArray stream;
-    for (int at = 0; at < voice.size(); at += 320) {
-        gsm_byte block[65];
-        gsm_encode(g, voice.data() + at, block);
-        gsm_encode(g, voice.data() + at + 160, block + 32);
-        stream.append(reinterpret_cast<const char*>(block), 65);
-    }
-    gsm_destroy(g);
+    const QByteArray stream = GsmStreamEncoder().Encode(voice);
     const QByteArray first = stream.first(325), second = stream.sliced(325);
     // What the second payload decodes to as the stream's continuation, and on a fresh state.
     CaFrame f;

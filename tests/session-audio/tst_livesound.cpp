@@ -12,6 +12,7 @@
 #include "streamcheck.h"
 #include "tools/auction-house/auctionhouse.h"
 #include "tools/auction-house/audio/audioserver.h"
+#include "tools/auction-house/audio/gsmstreamencoder.h"
 
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
-#include <gsm.h>
 
 using namespace qev;
 
@@ -71,18 +71,7 @@ QByteArray sweepStream(int blocks) {
         const double swell = 0.65 + 0.35 * std::sin(2 * M_PI * 3.7 * i / 8000);
         voice[i] = qint16(swell * (6000 * std::sin(up) + 3500 * std::sin(down)));
     }
-    gsm g = gsm_create();
-    int one = 1;
-    gsm_option(g, GSM_OPT_WAV49, &one);
-    QByteArray stream;
-    for (int at = 0; at < voice.size(); at += 320) {
-        gsm_byte block[65];
-        gsm_encode(g, voice.data() + at, block);
-        gsm_encode(g, voice.data() + at + 160, block + 32);
-        stream.append(reinterpret_cast<const char*>(block), 65);
-    }
-    gsm_destroy(g);
-    return stream;
+    return GsmStreamEncoder().Encode(voice);
 }
 
 int peakOf(const QByteArray& rec) {
