@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/pumpwait.h"
 #include "session/audio/audiochannel.h"
+#include "tests/session/droppinghost.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -203,23 +204,10 @@ void TestAudioChannel::silenceWatchdog() {
 }
 
 void TestAudioChannel::connectIsBounded() {
-    // A listener whose queue is full drops further connection attempts: connecting never ends
-    // on its own.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
-    QVERIFY(::listen(listener, 0) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
-    const QString port = QString::number(ntohs(addr.sin_port));
-    QTcpSocket fillers[2];
-    for (auto& s : fillers)
-        s.connectToHost(QStringLiteral("127.0.0.1"), ntohs(addr.sin_port));
-    PumpFor(200);
+    // Connecting to a full listener never ends on its own.
+    const DroppingHost dropping;
+    QVERIFY(dropping.IsValid());
+    const QString port = QString::number(dropping.Port());
 
     Fixture f;
     f.channel->OpenIfDue(QStringLiteral("127.0.0.1"), port, false);

@@ -4,6 +4,7 @@
 #include "common/pumpwait.h"
 #include "session/codec/linecodec.h"
 #include "session/procsdm.h"
+#include "tests/session/droppinghost.h"
 #include "tests/session/fixedfacts.h"
 #include "tools/auction-house/auctionhouse.h"
 #include "tools/auction-house/dataserver.h"
@@ -78,38 +79,6 @@ struct Fixture {
     bool WaitSettled() {
         return PumpWait([this] { return dm.State() == ssOffline || dm.State() == ssInSession; }, kWaitMs);
     }
-};
-
-// A host that drops connection attempts: a listener whose backlog is full, so the system ignores
-// every further SYN and a client stays connecting until it gives up.
-class DroppingHost {
-public:
-    DroppingHost() {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_fd, 0) != 0 ||
-            getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
-        for (auto& filler : m_fillers)
-            filler.connectToHost(QHostAddress::LocalHost, m_port);
-        PumpFor(100);
-    }
-    ~DroppingHost() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    DroppingHost(const DroppingHost&) = delete;
-    DroppingHost& operator=(const DroppingHost&) = delete;
-    QByteArray Address() const { return "127.0.0.1:" + QByteArray::number(m_port); }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-    QTcpSocket m_fillers[3];
 };
 
 } // namespace
@@ -450,21 +419,8 @@ void TestSessionDialogue::bidReportsWaitForTheDataChannel() {
 
 // A data server that never answers the connect holds the channel for 5 s at most.
 void TestSessionDialogue::dataChannelConnectIsBounded() {
-    // A listener whose queue is full drops further connection attempts.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
-    QVERIFY(::listen(listener, 0) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
-    QTcpSocket fillers[2];
-    for (auto& s : fillers)
-        s.connectToHost(QStringLiteral("127.0.0.1"), ntohs(addr.sin_port));
-    PumpFor(200);
+    const DroppingHost dropping;
+    QVERIFY(dropping.IsValid());
 
     ManualClock clock;
     ScopedClock scoped(clock);
@@ -472,7 +428,7 @@ void TestSessionDialogue::dataChannelConnectIsBounded() {
     QVERIFY(dm.SignIn("127.0.0.1:1", LineCipher("1001"), LineCipher("pw")));
     // The server information names the full listener as the data server; entering the session
     // runs the tick that starts connecting.
-    const QByteArray data = "127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port));
+    const QByteArray data = dropping.Address();
     const QByteArray sv = "SV:" + LineCipher(data) + ',' + LineCipher("-") + ",8000,," + LineCipher("-");
     dm.ReceiveSignIn(LineCipher(sv) + '\r');
     QCOMPARE(dm.State(), ssInSession);
